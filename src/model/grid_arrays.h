@@ -1,0 +1,11 @@
+// Two-dimensional grid arrays and flags.
+#pragma once
+
+#include "model/array.h"
+
+namespace rv {
+
+struct GridArrays {
+};
+
+}  // namespace rv

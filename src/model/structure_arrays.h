@@ -1,0 +1,11 @@
+// Structure, withdrawal and tributary arrays.
+#pragma once
+
+#include "model/array.h"
+
+namespace rv {
+
+struct StructureArrays {
+};
+
+}  // namespace rv

@@ -1,0 +1,62 @@
+// Free-format records (the restart file).
+//
+// Values are separated by blanks, commas or line ends; logicals are written T
+// and F; reals are written with 17 significant digits so that they read back
+// bit-identical.  A record may span several lines; each record starts on a
+// new line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/array.h"
+#include "platform/channels.h"
+
+namespace rv {
+
+class FreeFormatWriter {
+ public:
+  FreeFormatWriter(ChannelTable& files, int unit);
+  void Add(double v);
+  void Add(Int v);
+  void Add(bool v);
+  template <class T, int N>
+  void AddAll(const Indexed<T, N>& a) {
+    for (const T& v : a) Add(v);
+  }
+  // Ends the record (writes the pending line).
+  void EndRecord();
+
+ private:
+  void Put(const std::string& token);
+  ChannelTable& files_;
+  int unit_;
+  std::string line_;
+};
+
+class FreeFormatReader {
+ public:
+  FreeFormatReader(ChannelTable& files, int unit);
+  // Each read takes the next value; an early end of file or a malformed value
+  // stops the run naming the file, the line and `what`.
+  double ReadReal(std::string_view what);
+  Int ReadInt(std::string_view what);
+  bool ReadLogical(std::string_view what);
+  // Starts the next record on a new line: the rest of the current line is skipped.
+  void EndRecord();
+  // True when the current record's line holds no further value.
+  bool AtEndOfLine();
+
+ private:
+  std::string NextToken(std::string_view what);
+  ChannelTable& files_;
+  int unit_;
+  std::string line_;
+  std::size_t pos_ = 0;
+  bool have_line_ = false;
+};
+
+std::string FormatFreeReal(double v);  // 17 significant digits
+
+}  // namespace rv
