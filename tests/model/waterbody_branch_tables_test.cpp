@@ -53,14 +53,17 @@ TEST(WaterbodyBranchTables, DateListsHoldOneSentinelEntryBeyondTheCapacity) {
   }
 }
 
-TEST(WaterbodyBranchTables, GroupTablesFollowTheirGroupCounts) {
+TEST(WaterbodyBranchTables, GroupAndConstituentTablesFollowTheirCounts) {
   struct Case {
     Counts counts;
     Int epiphyton_dim;
+    Int constituents;
   };
-  // With no epiphyton group the per-group parameter tables still have one
-  // element; every other group table is empty without its groups.
-  for (const Case& k : {Case{kSmall, 2}, Case{kEmpty, 1}}) {
+  // kSmall: 15 fixed constituents plus 1 generic, 2 suspended-solids, 3
+  // algal and 1 CBOD group (epiphyton groups have no constituent slot).
+  // kEmpty: the per-epiphyton-group parameter tables still have one element,
+  // every other group table is empty, and the 15 fixed constituents remain.
+  for (const Case& k : {Case{kSmall, 2, 22}, Case{kEmpty, 1, 15}}) {
     auto m = TablesFor(k.counts);
     const Counts& c = k.counts;
     EXPECT_EQ(m->GENERIC_SETTLING_VELOCITY.Extent(1), c.generic);
@@ -73,20 +76,7 @@ TEST(WaterbodyBranchTables, GroupTablesFollowTheirGroupCounts) {
     EXPECT_EQ(m->EPIPHYTON_K4.Extent(1), k.epiphyton_dim);
     EXPECT_EQ(m->EPIPHYTON_NH4_PREFERENCE_OPTION.Extent(1), k.epiphyton_dim);
     EXPECT_EQ(m->O2_PER_EPIPHYTON_RESPIRATION.Extent(1), k.epiphyton_dim);
-  }
-}
 
-TEST(WaterbodyBranchTables, ConstituentTablesSpanEveryConstituentSlot) {
-  // 15 fixed constituents plus 1 generic, 2 suspended-solids, 3 algal and 1
-  // CBOD group; epiphyton groups have no constituent slot.  Without groups
-  // the 15 fixed constituents remain.
-  struct Case {
-    Counts counts;
-    Int constituents;
-  };
-  for (const Case& k : {Case{kSmall, 22}, Case{kEmpty, 15}}) {
-    auto m = TablesFor(k.counts);
-    const Counts& c = k.counts;
     ASSERT_EQ(m->CONSTITUENT_COUNT, k.constituents);
     EXPECT_EQ(m->CONSTITUENT_NAME.Extent(1), k.constituents);
     EXPECT_EQ(m->ACTIVE_CONSTITUENT_INDEX.Extent(1), k.constituents);
