@@ -36,16 +36,15 @@ void CreateGridArrays(Model& m) {
   for (Array<Real, 2>* a :
        {&m.HYDROSTATIC_PRESSURE, &m.U_SAVED, &m.W_SAVED, &m.AZ_SAVED, &m.VERTICAL_DIFFUSIVITY,
         &m.VERTICAL_DIFFUSIVITY_LIMITED, &m.HORIZONTAL_DIFFUSIVITY, &m.WIND_WAVE_DECAY,
-        &m.LATERAL_INFLOW, &m.LATERAL_INFLOW_MIXING, &m.LATERAL_MOMENTUM_SOURCE,
-        &m.Q_SOURCE_SINK, &m.U_IMPLICIT_UPPER, &m.U_IMPLICIT_LOWER, &m.U_IMPLICIT_PIVOT}) {
+        &m.LATERAL_INFLOW, &m.LATERAL_INFLOW_MIXING, &m.LATERAL_MOMENTUM_SOURCE, &m.Q_SOURCE_SINK,
+        &m.U_IMPLICIT_UPPER, &m.U_IMPLICIT_LOWER, &m.U_IMPLICIT_PIVOT}) {
     a->Create(nl, ns);
   }
 
   // Temperature, constituent and transport fields.
-  for (Array<Real, 2>* a :
-       {&m.T2, &m.T_SOURCE_SINK, &m.HORIZONTAL_FACE_FLUX, &m.SEDIMENT, &m.AEROBIC_FACTOR,
-        &m.ANOXIC_FACTOR, &m.OXYGEN_PRESENT_FACTOR, &m.KINETIC_RATE_FIELD_1,
-        &m.KINETIC_RATE_FIELD_2}) {
+  for (Array<Real, 2>* a : {&m.T2, &m.T_SOURCE_SINK, &m.HORIZONTAL_FACE_FLUX, &m.SEDIMENT,
+                            &m.AEROBIC_FACTOR, &m.ANOXIC_FACTOR, &m.OXYGEN_PRESENT_FACTOR,
+                            &m.KINETIC_RATE_FIELD_1, &m.KINETIC_RATE_FIELD_2}) {
     a->Create(nl, ns);
   }
   m.C_OLD.Create(nl, ns, nc);
@@ -68,8 +67,8 @@ void CreateGridArrays(Model& m) {
   }
 
   // Per-branch constituent tables.
-  for (Array<Real, 2>* a : {&m.CMBRS, &m.CMBRT, &m.CIN, &m.CDT, &m.C_PRECIPITATION,
-                            &m.C_PUMPBACK, &m.C_BRANCH_OUTFLOW}) {
+  for (Array<Real, 2>* a : {&m.CMBRS, &m.CMBRT, &m.CIN, &m.CDT, &m.C_PRECIPITATION, &m.C_PUMPBACK,
+                            &m.C_BRANCH_OUTFLOW}) {
     a->Create(nc, nb);
   }
 
@@ -126,14 +125,34 @@ void CreateGridArrays(Model& m) {
   m.EXTERNAL_HEADS_PRESENT.Create(nw);
 
   // Per-waterbody option switches.
-  for (Array<Logical, 1>* a :
-       {&m.SEDIMENT_CALCULATION, &m.EVAPORATION_VT_FORM, &m.SHORT_WAVE_INPUT,
-        &m.ICE_CALCULATION, &m.ICE_DETAILED, &m.FRESH_WATER, &m.SALT_WATER,
-        &m.TIME_STEP_DIFFUSION_LIMIT, &m.TIME_STEP_CELERITY_LIMIT, &m.FETCH_CORRECTION,
-        &m.IMPLICIT_SCHEME, &m.LIMITING_STEP_REPORT, &m.HEAT_TERM_BY_TERM, &m.MANNING_FRICTION,
-        &m.INFLOW_BY_DENSITY, &m.EVAPORATION, &m.PRECIPITATION, &m.CARBONATE_CHEMISTRY,
-        &m.VOLUME_BALANCE, &m.ENERGY_BALANCE, &m.MASS_BALANCE, &m.INFLOWS_OFF, &m.OUTFLOWS_OFF,
-        &m.HEAT_EXCHANGE_OFF, &m.WIND_OFF, &m.UPWIND, &m.ULTIMATE, &m.EXTINCTION_INPUT}) {
+  for (Array<Logical, 1>* a : {&m.SEDIMENT_CALCULATION,
+                               &m.EVAPORATION_VT_FORM,
+                               &m.SHORT_WAVE_INPUT,
+                               &m.ICE_CALCULATION,
+                               &m.ICE_DETAILED,
+                               &m.FRESH_WATER,
+                               &m.SALT_WATER,
+                               &m.TIME_STEP_DIFFUSION_LIMIT,
+                               &m.TIME_STEP_CELERITY_LIMIT,
+                               &m.FETCH_CORRECTION,
+                               &m.IMPLICIT_SCHEME,
+                               &m.LIMITING_STEP_REPORT,
+                               &m.HEAT_TERM_BY_TERM,
+                               &m.MANNING_FRICTION,
+                               &m.INFLOW_BY_DENSITY,
+                               &m.EVAPORATION,
+                               &m.PRECIPITATION,
+                               &m.CARBONATE_CHEMISTRY,
+                               &m.VOLUME_BALANCE,
+                               &m.ENERGY_BALANCE,
+                               &m.MASS_BALANCE,
+                               &m.INFLOWS_OFF,
+                               &m.OUTFLOWS_OFF,
+                               &m.HEAT_EXCHANGE_OFF,
+                               &m.WIND_OFF,
+                               &m.UPWIND,
+                               &m.ULTIMATE,
+                               &m.EXTINCTION_INPUT}) {
     a->Create(nw);
   }
 
@@ -144,16 +163,16 @@ void CreateGridArrays(Model& m) {
         &m.SEDIMENT_INITIAL_VERTICAL_PROFILE, &m.SEDIMENT_INITIAL_LONGITUDINAL_PROFILE}) {
     a->Create(nw);
   }
-  for (Array<Logical, 2>* a : {&m.C_INITIAL_UNIFORM, &m.C_INITIAL_VERTICAL_PROFILE,
-                               &m.C_INITIAL_LONGITUDINAL_PROFILE}) {
+  for (Array<Logical, 2>* a :
+       {&m.C_INITIAL_UNIFORM, &m.C_INITIAL_VERTICAL_PROFILE, &m.C_INITIAL_LONGITUDINAL_PROFILE}) {
     a->Create(nc, nw);
   }
 
   // Output switches.
   for (Array<Logical, 1>* a :
-       {&m.SNAPSHOT_ON, &m.PROFILE_ON, &m.VECTOR_ON, &m.CONTOUR_ON, &m.SPREADSHEET_ON,
-        &m.SCREEN_ON, &m.FLUX_OUTPUT, &m.FLUX_OUTPUT_ASCII, &m.FLUX_OUTPUT_BINARY,
-        &m.FLUX_ACCUMULATION, &m.SEDIMENT_PRINT}) {
+       {&m.SNAPSHOT_ON, &m.PROFILE_ON, &m.VECTOR_ON, &m.CONTOUR_ON, &m.SPREADSHEET_ON, &m.SCREEN_ON,
+        &m.FLUX_OUTPUT, &m.FLUX_OUTPUT_ASCII, &m.FLUX_OUTPUT_BINARY, &m.FLUX_ACCUMULATION,
+        &m.SEDIMENT_PRINT}) {
     a->Create(nw);
   }
   m.C_PRINT.Create(nc, nw);

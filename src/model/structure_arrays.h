@@ -107,133 +107,234 @@ struct StructureArrays {
   Array<Real, 1> GATE_GAS_COEFFICIENT_C;
 
   // ---- Device-specific tables ----
-  Array<Real, 1> EL_PIPE_UPSTREAM_INVERT;          // (pipe) upstream invert elevation (m)
-  Array<Real, 1> EL_PIPE_DOWNSTREAM_INVERT;        // (pipe) downstream invert elevation (m)
-  Array<Real, 1> PIPE_DIAMETER;                    // (pipe) diameter (m)
-  Array<Real, 1> PIPE_LENGTH;                      // (pipe) length (m)
-  Array<Real, 1> PIPE_MANNING_N;                   // (pipe) Manning friction coefficient
-  Array<Real, 1> PIPE_MINOR_LOSS_COEFFICIENT;      // (pipe) sum of the minor-loss coefficients
-  Array<Real, 1> EL_SPILLWAY_CREST;                // (spillway) crest elevation (m)
-  Array<Real, 1> SPILLWAY_FREE_COEFFICIENT;        // (spillway) a1 of free flow Q = a1 h^b1
-  Array<Real, 1> SPILLWAY_FREE_EXPONENT;           // (spillway) b1
-  Array<Real, 1> SPILLWAY_SUBMERGED_COEFFICIENT;   // (spillway) a2 of submerged flow Q = a2 dh^b2
-  Array<Real, 1> SPILLWAY_SUBMERGED_EXPONENT;      // (spillway) b2
-  Array<Real, 1> EL_GATE_SILL;                     // (gate) sill elevation (m)
-  Array<Real, 1> GATE_OPENING;                     // (gate) current opening from the gate input (m)
-  Array<Real, 1> GATE_FREE_COEFFICIENT;            // (gate) a of free gate flow Q = a h^b opening^g
-  Array<Real, 1> GATE_FREE_HEAD_EXPONENT;          // (gate) b of free gate flow
-  Array<Real, 1> GATE_FREE_OPENING_EXPONENT;       // (gate) g of free gate flow
-  Array<Real, 1> GATE_SUBMERGED_COEFFICIENT;       // (gate) a of submerged gate flow Q = a dh^b opening^g
-  Array<Real, 1> GATE_SUBMERGED_HEAD_EXPONENT;     // (gate) head exponent of submerged gate flow
-  Array<Real, 1> GATE_SUBMERGED_OPENING_EXPONENT;  // (gate) opening exponent of submerged gate flow
-  Array<Real, 1> GATE_WEIR_FREE_COEFFICIENT;       // (gate) a of free weir flow a h^b, gate not controlling
-  Array<Real, 1> GATE_WEIR_FREE_EXPONENT;          // (gate) b of free weir flow
-  Array<Real, 1> GATE_WEIR_SUBMERGED_COEFFICIENT;  // (gate) coefficient of submerged weir flow
-  Array<Real, 1> GATE_WEIR_SUBMERGED_EXPONENT;     // (gate) exponent of submerged weir flow
-  Array<Real, 1> EL_PUMP;                          // (pump) intake centre elevation (m)
-  Array<Real, 1> PUMP_START_DAY;                   // (pump) Julian day from which it may run
-  Array<Real, 1> PUMP_END_DAY;                     // (pump) Julian day at which it stops
-  Array<Real, 1> EL_PUMP_ON;                       // (pump) intake level at or above which it runs (m)
-  Array<Real, 1> EL_PUMP_OFF;                      // (pump) intake level at or below which it does not (m)
-  Array<Logical, 1> PUMP_RUNNING;                  // (pump) runs in this step
-  Array<Int, 1> BARRIER_SEGMENT;                   // (barrier item) segment
-  Array<Int, 1> BARRIER_TOP_LAYER;                 // (barrier item) top layer
-  Array<Int, 1> BARRIER_BOTTOM_LAYER;              // (barrier item) bottom layer
+  // (pipe) upstream invert elevation (m)
+  Array<Real, 1> EL_PIPE_UPSTREAM_INVERT;
+  // (pipe) downstream invert elevation (m)
+  Array<Real, 1> EL_PIPE_DOWNSTREAM_INVERT;
+  // (pipe) diameter (m)
+  Array<Real, 1> PIPE_DIAMETER;
+  // (pipe) length (m)
+  Array<Real, 1> PIPE_LENGTH;
+  // (pipe) Manning friction coefficient
+  Array<Real, 1> PIPE_MANNING_N;
+  // (pipe) sum of the minor-loss coefficients
+  Array<Real, 1> PIPE_MINOR_LOSS_COEFFICIENT;
+  // (spillway) crest elevation (m)
+  Array<Real, 1> EL_SPILLWAY_CREST;
+  // (spillway) a1 of free flow Q = a1 h^b1
+  Array<Real, 1> SPILLWAY_FREE_COEFFICIENT;
+  // (spillway) b1
+  Array<Real, 1> SPILLWAY_FREE_EXPONENT;
+  // (spillway) a2 of submerged flow Q = a2 dh^b2
+  Array<Real, 1> SPILLWAY_SUBMERGED_COEFFICIENT;
+  // (spillway) b2
+  Array<Real, 1> SPILLWAY_SUBMERGED_EXPONENT;
+  // (gate) sill elevation (m)
+  Array<Real, 1> EL_GATE_SILL;
+  // (gate) current opening from the gate input (m)
+  Array<Real, 1> GATE_OPENING;
+  // (gate) a of free gate flow Q = a h^b opening^g
+  Array<Real, 1> GATE_FREE_COEFFICIENT;
+  // (gate) b of free gate flow
+  Array<Real, 1> GATE_FREE_HEAD_EXPONENT;
+  // (gate) g of free gate flow
+  Array<Real, 1> GATE_FREE_OPENING_EXPONENT;
+  // (gate) a of submerged gate flow Q = a dh^b opening^g
+  Array<Real, 1> GATE_SUBMERGED_COEFFICIENT;
+  // (gate) head exponent of submerged gate flow
+  Array<Real, 1> GATE_SUBMERGED_HEAD_EXPONENT;
+  // (gate) opening exponent of submerged gate flow
+  Array<Real, 1> GATE_SUBMERGED_OPENING_EXPONENT;
+  // (gate) a of free weir flow a h^b, gate not controlling
+  Array<Real, 1> GATE_WEIR_FREE_COEFFICIENT;
+  // (gate) b of free weir flow
+  Array<Real, 1> GATE_WEIR_FREE_EXPONENT;
+  // (gate) coefficient of submerged weir flow
+  Array<Real, 1> GATE_WEIR_SUBMERGED_COEFFICIENT;
+  // (gate) exponent of submerged weir flow
+  Array<Real, 1> GATE_WEIR_SUBMERGED_EXPONENT;
+  // (pump) intake centre elevation (m)
+  Array<Real, 1> EL_PUMP;
+  // (pump) Julian day from which it may run
+  Array<Real, 1> PUMP_START_DAY;
+  // (pump) Julian day at which it stops
+  Array<Real, 1> PUMP_END_DAY;
+  // (pump) intake level at or above which it runs (m)
+  Array<Real, 1> EL_PUMP_ON;
+  // (pump) intake level at or below which it does not (m)
+  Array<Real, 1> EL_PUMP_OFF;
+  // (pump) runs in this step
+  Array<Logical, 1> PUMP_RUNNING;
+  // (barrier item) segment
+  Array<Int, 1> BARRIER_SEGMENT;
+  // (barrier item) top layer
+  Array<Int, 1> BARRIER_TOP_LAYER;
+  // (barrier item) bottom layer
+  Array<Int, 1> BARRIER_BOTTOM_LAYER;
 
   // ---- Withdrawals, (withdrawal slot): withdrawals, then one per device ----
-  Array<Int, 1> IWD;                          // segment
-  Array<Real, 1> QWD;                         // flow (m3/s)
-  Array<Real, 1> EWD;                         // elevation (m)
-  Array<Int, 1> KTW;                          // top layer of the computed withdrawal zone
-  Array<Int, 1> KBW;                          // bottom layer of the computed withdrawal zone
-  Array<Int, 1> K_WITHDRAWAL_TOP_LIMIT;       // input top layer limit of the zone
-  Array<Int, 1> K_WITHDRAWAL_BOTTOM_LIMIT;    // input bottom layer limit of the zone
-  Array<Int, 1> WITHDRAWAL_BRANCH;            // branch that holds the withdrawal
-  Array<Logical, 1> WITHDRAWAL_OWN_FILES;     // the withdrawal has its own outflow files
-  Array<Real, 2> QSW;                         // (layer, withdrawal slot) selective-withdrawal flow (m3/s)
-  Array<Real, 1> SELECTIVE_WITHDRAWAL_LAYER_WORK;  // (layer) work array of the selective withdrawal
+  // segment
+  Array<Int, 1> IWD;
+  // flow (m3/s)
+  Array<Real, 1> QWD;
+  // elevation (m)
+  Array<Real, 1> EWD;
+  // top layer of the computed withdrawal zone
+  Array<Int, 1> KTW;
+  // bottom layer of the computed withdrawal zone
+  Array<Int, 1> KBW;
+  // input top layer limit of the zone
+  Array<Int, 1> K_WITHDRAWAL_TOP_LIMIT;
+  // input bottom layer limit of the zone
+  Array<Int, 1> K_WITHDRAWAL_BOTTOM_LIMIT;
+  // branch that holds the withdrawal
+  Array<Int, 1> WITHDRAWAL_BRANCH;
+  // the withdrawal has its own outflow files
+  Array<Logical, 1> WITHDRAWAL_OWN_FILES;
+  // (layer, withdrawal slot) selective-withdrawal flow (m3/s)
+  Array<Real, 2> QSW;
+  // (layer) work array of the selective withdrawal
+  Array<Real, 1> SELECTIVE_WITHDRAWAL_LAYER_WORK;
 
   // ---- Withdrawal groups, blending and withdrawal outputs ----
   // Group numbers run from 1 to at most WITHDRAWAL_COUNT.
-  Array<Int, 1> WITHDRAWAL_GROUP;             // (withdrawal) blending group
-  Array<Text<8>, 1> WITHDRAWAL_TYPE;          // (withdrawal) "   FIXED", "   FLOAT" or "   SLIDE"
-  Array<Real, 1> EL_WITHDRAWAL_MINIMUM;       // (withdrawal) lowest elevation of a "   FLOAT" withdrawal (m)
-  Array<Real, 1> WITHDRAWAL_BLEND_RATIO;      // (withdrawal) share of the group flow (0 to 1)
-  Array<Int, 1> GROUP_WITHDRAWAL_COUNT;       // (group) withdrawals in the group
-  Array<Int, 2> GROUP_WITHDRAWALS;            // (member, group) withdrawal numbers in input order
-  Array<Real, 1> GROUP_BLEND_TARGET;          // (group) blending target from the blending-target input
-  Array<Real, 1> Q_GROUP;                     // (group) current total flow (m3/s)
-  Array<Real, 1> Q_GROUP_NEXT;                // (group) flow of the next input record (m3/s)
+  // (withdrawal) blending group
+  Array<Int, 1> WITHDRAWAL_GROUP;
+  // (withdrawal) "   FIXED", "   FLOAT" or "   SLIDE"
+  Array<Text<8>, 1> WITHDRAWAL_TYPE;
+  // (withdrawal) lowest elevation of a "   FLOAT" withdrawal (m)
+  Array<Real, 1> EL_WITHDRAWAL_MINIMUM;
+  // (withdrawal) share of the group flow (0 to 1)
+  Array<Real, 1> WITHDRAWAL_BLEND_RATIO;
+  // (group) withdrawals in the group
+  Array<Int, 1> GROUP_WITHDRAWAL_COUNT;
+  // (member, group) withdrawal numbers in input order
+  Array<Int, 2> GROUP_WITHDRAWALS;
+  // (group) blending target from the blending-target input
+  Array<Real, 1> GROUP_BLEND_TARGET;
+  // (group) current total flow (m3/s)
+  Array<Real, 1> Q_GROUP;
+  // (group) flow of the next input record (m3/s)
+  Array<Real, 1> Q_GROUP_NEXT;
   // (entry) fractions of a day at which blending and avoidance rules are
   // evaluated again; one entry more than DATE_LIST_CAPACITY, so that the
   // first entry exists even when the list is empty.
   Array<Real, 1> BLEND_UPDATE_TIMES;
-  Array<Text<8>, 1> BLEND_HEADER_QWD;         // (withdrawal) column names "QWD_"n
-  Array<Text<8>, 1> BLEND_HEADER_RATIO;       // (withdrawal) column names "RATIO_"n
-  Array<Text<8>, 1> BLEND_HEADER_EWD;         // (withdrawal) column names "EWD_"n
-  Array<Int, 1> WITHDRAWAL_OUTPUT_LIST;       // (entry) withdrawals at one withdrawal-output segment
-  Array<Int, 2> WITHDRAWAL_FILE_UNITS;        // (withdrawal, 4) channels: flow, temperature, concentration, derived
-  Array<Int, 1> WITHDRAWAL_OUTPUT_SEGMENTS;   // (item) segment of each withdrawal-output item
-  Array<Int, 1> TIME_SERIES_SEGMENTS;         // (location) segment of each time-series location
-  Array<Real, 1> TIME_SERIES_VERTICAL_POSITION;  // (location) depth (m); a negative -k selects layer k
+  // (withdrawal) column names "QWD_"n
+  Array<Text<8>, 1> BLEND_HEADER_QWD;
+  // (withdrawal) column names "RATIO_"n
+  Array<Text<8>, 1> BLEND_HEADER_RATIO;
+  // (withdrawal) column names "EWD_"n
+  Array<Text<8>, 1> BLEND_HEADER_EWD;
+  // (entry) withdrawals at one withdrawal-output segment
+  Array<Int, 1> WITHDRAWAL_OUTPUT_LIST;
+  // (withdrawal, 4) channels: flow, temperature, concentration, derived
+  Array<Int, 2> WITHDRAWAL_FILE_UNITS;
+  // (item) segment of each withdrawal-output item
+  Array<Int, 1> WITHDRAWAL_OUTPUT_SEGMENTS;
+  // (location) segment of each time-series location
+  Array<Int, 1> TIME_SERIES_SEGMENTS;
+  // (location) depth (m); a negative -k selects layer k
+  Array<Real, 1> TIME_SERIES_VERTICAL_POSITION;
 
   // ---- Tributaries, (tributary slot): tributaries, then one per device ----
-  Array<Int, 1> ITR;                          // segment
-  Array<Int, 1> TRIBUTARY_BRANCH;             // branch that holds the tributary
-  Array<Text<8>, 1> TRIBUTARY_PLACEMENT;      // " DENSITY", " SPECIFY", otherwise the whole depth
-  Array<Real, 1> EL_TRIBUTARY_TOP;            // top elevation of a " SPECIFY" placement (m)
-  Array<Real, 1> EL_TRIBUTARY_BOTTOM;         // bottom elevation of a " SPECIFY" placement (m)
-  Array<Real, 1> QTR;                         // inflow (m3/s)
-  Array<Real, 1> TTR;                         // inflow temperature (deg C)
-  Array<Real, 2> CTR;                         // (constituent, tributary slot) inflow concentrations
-  Array<Int, 1> K_TRIBUTARY_TOP;              // top layer of the inflow in this step
-  Array<Int, 1> K_TRIBUTARY_BOTTOM;           // bottom layer of the inflow in this step
-  Array<Real, 2> TRIBUTARY_LAYER_FRACTION;    // (layer, tributary slot) share of the inflow per layer
-  Array<Text<72>, 1> QTR_FILE;                // (tributary) inflow file name
-  Array<Text<72>, 1> TTR_FILE;                // (tributary) temperature file name
-  Array<Text<72>, 1> CTR_FILE;                // (tributary) concentration file name
+  // segment
+  Array<Int, 1> ITR;
+  // branch that holds the tributary
+  Array<Int, 1> TRIBUTARY_BRANCH;
+  // " DENSITY", " SPECIFY", otherwise the whole depth
+  Array<Text<8>, 1> TRIBUTARY_PLACEMENT;
+  // top elevation of a " SPECIFY" placement (m)
+  Array<Real, 1> EL_TRIBUTARY_TOP;
+  // bottom elevation of a " SPECIFY" placement (m)
+  Array<Real, 1> EL_TRIBUTARY_BOTTOM;
+  // inflow (m3/s)
+  Array<Real, 1> QTR;
+  // inflow temperature (deg C)
+  Array<Real, 1> TTR;
+  // (constituent, tributary slot) inflow concentrations
+  Array<Real, 2> CTR;
+  // top layer of the inflow in this step
+  Array<Int, 1> K_TRIBUTARY_TOP;
+  // bottom layer of the inflow in this step
+  Array<Int, 1> K_TRIBUTARY_BOTTOM;
+  // (layer, tributary slot) share of the inflow per layer
+  Array<Real, 2> TRIBUTARY_LAYER_FRACTION;
+  // (tributary) inflow file name
+  Array<Text<72>, 1> QTR_FILE;
+  // (tributary) temperature file name
+  Array<Text<72>, 1> TTR_FILE;
+  // (tributary) concentration file name
+  Array<Text<72>, 1> CTR_FILE;
 
   // ---- Constituent counts of the boundary input files (columns carried) ----
-  Array<Int, 1> INFLOW_CONSTITUENT_COUNT;                 // (branch) inflow concentration file
-  Array<Int, 1> DISTRIBUTED_TRIBUTARY_CONSTITUENT_COUNT;  // (branch) distributed-tributary file
-  Array<Int, 1> PRECIPITATION_CONSTITUENT_COUNT;          // (branch) precipitation file
-  Array<Int, 1> TRIBUTARY_CONSTITUENT_COUNT;              // (tributary) tributary file
-  Array<Int, 1> DERIVED_OUTPUT_COUNT;                     // (waterbody) derived quantities output
+  // (branch) inflow concentration file
+  Array<Int, 1> INFLOW_CONSTITUENT_COUNT;
+  // (branch) distributed-tributary file
+  Array<Int, 1> DISTRIBUTED_TRIBUTARY_CONSTITUENT_COUNT;
+  // (branch) precipitation file
+  Array<Int, 1> PRECIPITATION_CONSTITUENT_COUNT;
+  // (tributary) tributary file
+  Array<Int, 1> TRIBUTARY_CONSTITUENT_COUNT;
+  // (waterbody) derived quantities output
+  Array<Int, 1> DERIVED_OUTPUT_COUNT;
 
   // ---- Shading and radiation ----
-  Array<Real, 1> SHADE_INPUT;                      // (segment) shade value; negative makes it dynamic
-  Array<Real, 1> LEFT_BANK_VEGETATION_TOP;         // (segment) top of the bank vegetation (m)
+  // (segment) shade value; negative makes it dynamic
+  Array<Real, 1> SHADE_INPUT;
+  // (segment) top of the bank vegetation (m)
+  Array<Real, 1> LEFT_BANK_VEGETATION_TOP;
   Array<Real, 1> RIGHT_BANK_VEGETATION_TOP;
-  Array<Real, 1> LEFT_BANK_VEGETATION_DISTANCE;    // (segment) centreline to bank vegetation (m)
+  // (segment) centreline to bank vegetation (m)
+  Array<Real, 1> LEFT_BANK_VEGETATION_DISTANCE;
   Array<Real, 1> RIGHT_BANK_VEGETATION_DISTANCE;
-  Array<Real, 1> LEFT_BANK_SHADE_DENSITY;          // (segment) share blocked outside the shade window
+  // (segment) share blocked outside the shade window
+  Array<Real, 1> LEFT_BANK_SHADE_DENSITY;
   Array<Real, 1> RIGHT_BANK_SHADE_DENSITY;
-  Array<Real, 1> LEFT_BANK_SHADE_DENSITY_WINDOW;   // (segment) share blocked inside the shade window
+  // (segment) share blocked inside the shade window
+  Array<Real, 1> LEFT_BANK_SHADE_DENSITY_WINDOW;
   Array<Real, 1> RIGHT_BANK_SHADE_DENSITY_WINDOW;
-  Array<Real, 1> SHADE_WINDOW_FIRST_DAY;           // (segment) shade window start (Julian day)
-  Array<Real, 1> SHADE_WINDOW_LAST_DAY;            // (segment) shade window end (Julian day)
-  Array<Real, 2> TOPOGRAPHIC_SHADE_ANGLE;          // (segment, 18) horizon angle per 20-degree sector (rad)
-  Array<Real, 1> SHADE_SECTOR_AZIMUTH;             // (18) azimuth where sector k begins, (k-1) pi/9 (rad)
-  Array<Real, 1> SUN_ALTITUDE;                     // (waterbody) sun altitude (degrees)
-  Array<Real, 1> SUN_HOUR_ANGLE;                   // (waterbody) hour angle (rad)
-  Array<Real, 1> SUN_DECLINATION;                  // (waterbody) declination (rad)
+  // (segment) shade window start (Julian day)
+  Array<Real, 1> SHADE_WINDOW_FIRST_DAY;
+  // (segment) shade window end (Julian day)
+  Array<Real, 1> SHADE_WINDOW_LAST_DAY;
+  // (segment, 18) horizon angle per 20-degree sector (rad)
+  Array<Real, 2> TOPOGRAPHIC_SHADE_ANGLE;
+  // (18) azimuth where sector k begins, (k-1) pi/9 (rad)
+  Array<Real, 1> SHADE_SECTOR_AZIMUTH;
+  // (waterbody) sun altitude (degrees)
+  Array<Real, 1> SUN_ALTITUDE;
+  // (waterbody) hour angle (rad)
+  Array<Real, 1> SUN_HOUR_ANGLE;
+  // (waterbody) declination (rad)
+  Array<Real, 1> SUN_DECLINATION;
 
   // ---- Other tables ----
-  Array<Text<8>, 2> HYDRO_FIELD_PRINT_SWITCH;  // (hydrodynamic field, waterbody) "      ON" prints
-  Array<Int, 1> K_BOTTOM_INITIAL;              // (segment) bottom layer as the geometry set-up found it
+  // (hydrodynamic field, waterbody) "      ON" prints
+  Array<Text<8>, 2> HYDRO_FIELD_PRINT_SWITCH;
+  // (segment) bottom layer as the geometry set-up found it
+  Array<Int, 1> K_BOTTOM_INITIAL;
 
   // ---- Outlet-structure tables, (structure slot, branch) ----
   // Not created at start-up: the structure-table set-up creates them once it
   // has added a slot per in-line device to MAX_BRANCH_STRUCTURES, and fills
   // the slots read from the control file.
-  Array<Real, 2> STRUCTURE_ELEVATION;            // outlet centre elevation (m)
-  Array<Real, 2> STRUCTURE_WIDTH;                // outlet width (m)
-  Array<Real, 2> QSTR;                           // outlet flow (m3/s)
-  Array<Int, 2> STRUCTURE_TOP_LAYER_LIMIT;       // top layer limit of the outlet's withdrawal zone
-  Array<Int, 2> STRUCTURE_BOTTOM_LAYER_LIMIT;    // bottom layer limit
-  Array<Text<8>, 2> STRUCTURE_SINK_TYPE;         // sink-type keyword
-  Array<Logical, 2> STRUCTURE_POINT_SINK;        // sink type is "   POINT" (else a line sink)
-  Array<Real, 1> LAYER_OUTFLOW_WORK;             // (layer) outlet work array, created with them
+  // outlet centre elevation (m)
+  Array<Real, 2> STRUCTURE_ELEVATION;
+  // outlet width (m)
+  Array<Real, 2> STRUCTURE_WIDTH;
+  // outlet flow (m3/s)
+  Array<Real, 2> QSTR;
+  // top layer limit of the outlet's withdrawal zone
+  Array<Int, 2> STRUCTURE_TOP_LAYER_LIMIT;
+  // bottom layer limit
+  Array<Int, 2> STRUCTURE_BOTTOM_LAYER_LIMIT;
+  // sink-type keyword
+  Array<Text<8>, 2> STRUCTURE_SINK_TYPE;
+  // sink type is "   POINT" (else a line sink)
+  Array<Logical, 2> STRUCTURE_POINT_SINK;
+  // (layer) outlet work array, created with them
+  Array<Real, 1> LAYER_OUTFLOW_WORK;
 };
 
 }  // namespace rv
