@@ -30,10 +30,11 @@ std::string CheckedName(std::string_view name) {
   return trimmed;
 }
 
+constexpr std::string_view kLineEnd = "\r\n";
+
 void WriteWithLineEnd(std::FILE* stream, std::string_view line) {
-  std::string out(line);
-  out += "\r\n";
-  std::fwrite(out.data(), 1, out.size(), stream);
+  if (!line.empty()) std::fwrite(line.data(), 1, line.size(), stream);
+  std::fwrite(kLineEnd.data(), 1, kLineEnd.size(), stream);
   std::fflush(stream);
 }
 
@@ -77,6 +78,7 @@ class ChannelFile {
   bool ReadLine(std::string& line) {
     line.clear();
     Seek();
+    last_was_read_ = true;
     int c = std::getc(stream_);
     if (c == EOF) {
       CheckReadError();
@@ -104,7 +106,8 @@ class ChannelFile {
     if (line_number_ > 0) --line_number_;
   }
 
-  void Write(const void* bytes, std::size_t count) {
+  // Writes `first` and then `second` and hands both to the operating system.
+  void Write(std::string_view first, std::string_view second = {}) {
     if (!writable_) StopInputError(name_ + ": the file is open for reading only");
     if (pos_ < size_) {
       std::fflush(stream_);
@@ -112,16 +115,19 @@ class ChannelFile {
       std::filesystem::resize_file(name_, static_cast<std::uintmax_t>(pos_), ec);
       if (ec) StopInputError(name_ + ": the file cannot be rewritten (" + ec.message() + ")");
       size_ = pos_;
-      seek_pending_ = true;
     }
-    // Always position before writing: a read may have moved the stream.
-    std::fseek(stream_, pos_, SEEK_SET);
-    seek_pending_ = false;
-    const std::size_t written = std::fwrite(bytes, 1, count, stream_);
-    if (written != count || std::fflush(stream_) != 0) {
-      StopInputError(name_ + ": the file cannot be written");
+    // A write after a read needs a positioning call in between.
+    if (seek_pending_ || last_was_read_) {
+      std::fseek(stream_, pos_, SEEK_SET);
+      seek_pending_ = false;
     }
-    pos_ += static_cast<long>(count);
+    last_was_read_ = false;
+    const auto put = [this](std::string_view s) {
+      return s.empty() || std::fwrite(s.data(), 1, s.size(), stream_) == s.size();
+    };
+    const bool ok = put(first) && put(second) && std::fflush(stream_) == 0;
+    if (!ok) StopInputError(name_ + ": the file cannot be written");
+    pos_ += static_cast<long>(first.size() + second.size());
     size_ = pos_;
   }
 
@@ -165,7 +171,8 @@ class ChannelFile {
   long size_ = 0;         // bytes in the file
   long pos_ = 0;          // where the next read or write starts
   long line_number_ = 0;  // lines read since the start (less those stepped back)
-  bool seek_pending_ = false;
+  bool seek_pending_ = false;   // the stream is not at pos_
+  bool last_was_read_ = false;  // the last use of the stream was a read
 };
 
 ChannelTable::ChannelTable() = default;
@@ -256,14 +263,10 @@ bool ChannelTable::ReadLine(int unit, std::string& line) { return Get(unit).Read
 
 void ChannelTable::Backspace(int unit) { Get(unit).Backspace(); }
 
-void ChannelTable::WriteLine(int unit, std::string_view line) {
-  std::string out(line);
-  out += "\r\n";
-  Get(unit).Write(out.data(), out.size());
-}
+void ChannelTable::WriteLine(int unit, std::string_view line) { Get(unit).Write(line, kLineEnd); }
 
 void ChannelTable::WriteBytes(int unit, const void* bytes, std::size_t count) {
-  Get(unit).Write(bytes, count);
+  Get(unit).Write(std::string_view(static_cast<const char*>(bytes), count));
 }
 
 ChannelFile& ChannelTable::Get(int unit) const {

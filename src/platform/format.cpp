@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/channels.h"
+
 namespace rv {
 
 namespace {
@@ -281,6 +283,10 @@ Record& Record::NewLine() {
   lines_.emplace_back();
   pos_ = 0;
   return *this;
+}
+
+void WriteRecord(ChannelTable& files, int unit, const Record& record) {
+  for (const std::string& line : record.Lines()) files.WriteLine(unit, line);
 }
 
 }  // namespace rv

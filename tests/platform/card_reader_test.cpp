@@ -31,7 +31,9 @@ TEST(CardReader, FieldParsing) {
   for (const IntegerCase& c : integers) {
     Int v = -1;
     EXPECT_EQ(ParseCardInteger(c.field, v), c.ok) << '"' << c.field << '"';
-    if (c.ok) EXPECT_EQ(v, c.value) << '"' << c.field << '"';
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << '"' << c.field << '"';
+    }
   }
 
   struct RealCase {
@@ -72,7 +74,9 @@ TEST(CardReader, FieldParsing) {
   for (const RealCase& c : reals) {
     double v = -1.0;
     EXPECT_EQ(ParseCardReal(c.field, c.implied, v), c.ok) << '"' << c.field << '"';
-    if (c.ok) EXPECT_EQ(v, c.value) << '"' << c.field << '"';
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << '"' << c.field << '"';
+    }
   }
   double negative_zero = 1.0;
   ASSERT_TRUE(ParseCardReal(" -1E-400", 0, negative_zero));

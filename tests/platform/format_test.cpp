@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/channels.h"
+#include "temp_dir.h"
+
 namespace rv {
 namespace {
 
@@ -154,6 +157,20 @@ TEST(Format, FieldLayoutFromInputText) {
       EXPECT_EQ(layout.decimals, c.decimals) << c.text;
     }
   }
+}
+
+// A record goes to its file as whole CR LF lines; a step back after the
+// write lets the next write replace the record's last line.
+TEST(Format, WriteRecordToFile) {
+  rv::testing::TempDir dir;
+  const std::string path = dir.File("snp.opt");
+  ChannelTable files;
+  files.OpenNew(21, path);
+  WriteRecord(files, 21, Record().NewLine().Lit(" Add layer ").Int(3).NewLine().Real(1.5, 2));
+  EXPECT_EQ(rv::testing::TempDir::Read(path), "\r\n Add layer 3\r\n1.50\r\n");
+  files.Backspace(21);
+  files.WriteLine(21, "Z");
+  EXPECT_EQ(rv::testing::TempDir::Read(path), "\r\n Add layer 3\r\nZ\r\n");
 }
 
 }  // namespace
