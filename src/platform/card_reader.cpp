@@ -73,15 +73,9 @@ Int CardReader::Integer(int field, std::string_view what) const {
   const std::string s = WithoutBlanks(text);
   Int value = 0;
   if (s.empty()) return 0;
-  switch (ParseDecimalInteger(s, value)) {
-    case NumberText::kOk:
-      return value;
-    case NumberText::kOutOfRange:
-      Fail(field, what, QuotedForMessage(text) + " is outside the integer range");
-    case NumberText::kMalformed:
-      break;
-  }
-  Fail(field, what, QuotedForMessage(text) + " is not an integer");
+  const NumberText status = ParseDecimalInteger(s, value);
+  if (status != NumberText::kOk) Fail(field, what, NumberProblem(text, status, true));
+  return value;
 }
 
 double CardReader::Real(int field, std::string_view what, int implied_decimals) const {
@@ -89,15 +83,9 @@ double CardReader::Real(int field, std::string_view what, int implied_decimals) 
   const std::string s = WithoutBlanks(text);
   double value = 0.0;
   if (s.empty()) return 0.0;
-  switch (ParseDecimalReal(s, implied_decimals, value)) {
-    case NumberText::kOk:
-      return value;
-    case NumberText::kOutOfRange:
-      Fail(field, what, QuotedForMessage(text) + " is not a finite number");
-    case NumberText::kMalformed:
-      break;
-  }
-  Fail(field, what, QuotedForMessage(text) + " is not a number");
+  const NumberText status = ParseDecimalReal(s, implied_decimals, value);
+  if (status != NumberText::kOk) Fail(field, what, NumberProblem(text, status, false));
+  return value;
 }
 
 const std::string& CardReader::FileName() const { return files_.FileName(unit_); }

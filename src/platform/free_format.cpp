@@ -67,45 +67,31 @@ std::string FreeFormatReader::NextToken(std::string_view what) {
   return line_.substr(start, pos_ - start);
 }
 
-void FreeFormatReader::Fail(std::string_view what, const std::string& token,
-                            std::string_view problem) const {
-  StopInputError(files_.FileName(unit_), files_.LineNumber(unit_), what,
-                 QuotedForMessage(token) + " " + std::string(problem));
+void FreeFormatReader::Fail(std::string_view what, const std::string& problem) const {
+  StopInputError(files_.FileName(unit_), files_.LineNumber(unit_), what, problem);
 }
 
 double FreeFormatReader::ReadReal(std::string_view what) {
   const std::string token = NextToken(what);
   double value = 0.0;
-  switch (ParseDecimalReal(token, 0, value)) {
-    case NumberText::kOk:
-      return value;
-    case NumberText::kOutOfRange:
-      Fail(what, token, "is not a finite number");
-    case NumberText::kMalformed:
-      break;
-  }
-  Fail(what, token, "is not a number");
+  const NumberText status = ParseDecimalReal(token, 0, value);
+  if (status != NumberText::kOk) Fail(what, NumberProblem(token, status, false));
+  return value;
 }
 
 Int FreeFormatReader::ReadInt(std::string_view what) {
   const std::string token = NextToken(what);
   Int value = 0;
-  switch (ParseDecimalInteger(token, value)) {
-    case NumberText::kOk:
-      return value;
-    case NumberText::kOutOfRange:
-      Fail(what, token, "is outside the integer range");
-    case NumberText::kMalformed:
-      break;
-  }
-  Fail(what, token, "is not an integer");
+  const NumberText status = ParseDecimalInteger(token, value);
+  if (status != NumberText::kOk) Fail(what, NumberProblem(token, status, true));
+  return value;
 }
 
 bool FreeFormatReader::ReadLogical(std::string_view what) {
   const std::string token = NextToken(what);
   if (token == "T" || token == "t") return true;
   if (token == "F" || token == "f") return false;
-  Fail(what, token, "is not a logical value (T or F)");
+  Fail(what, QuotedForMessage(token) + " is not a logical value (T or F)");
 }
 
 void FreeFormatReader::EndRecord() { have_line_ = false; }

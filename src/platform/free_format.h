@@ -59,8 +59,7 @@ class FreeFormatReader {
   void Read(Int& v, std::string_view what) { v = ReadInt(what); }
   void Read(bool& v, std::string_view what) { v = ReadLogical(what); }
   std::string NextToken(std::string_view what);
-  [[noreturn]] void Fail(std::string_view what, const std::string& token,
-                         std::string_view problem) const;
+  [[noreturn]] void Fail(std::string_view what, const std::string& problem) const;
   ChannelTable& files_;
   int unit_;
   std::string line_;

@@ -104,4 +104,15 @@ std::string QuotedForMessage(std::string_view text) {
   return s;
 }
 
+std::string NumberProblem(std::string_view text, NumberText status, bool integer) {
+  const char* problem = nullptr;
+  if (integer) {
+    problem = status == NumberText::kOutOfRange ? " is outside the integer range"
+                                                : " is not an integer";
+  } else {
+    problem = status == NumberText::kOutOfRange ? " is not a finite number" : " is not a number";
+  }
+  return QuotedForMessage(text) + problem;
+}
+
 }  // namespace rv

@@ -23,4 +23,8 @@ NumberText ParseDecimalReal(std::string_view text, int implied_decimals, double&
 // The text quoted for a message, with control characters shown as '?'.
 std::string QuotedForMessage(std::string_view text);
 
+// The problem part of a message about `text` that did not read as an integer
+// (`integer`) or a real: "\"12x\" is not an integer" and the like.
+std::string NumberProblem(std::string_view text, NumberText status, bool integer);
+
 }  // namespace rv

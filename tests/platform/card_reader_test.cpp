@@ -7,11 +7,12 @@
 #include <string>
 
 #include "platform/diagnostics.h"
-#include "temp_dir.h"
+#include "test_support.h"
 
 namespace rv {
 namespace {
 
+using rv::testing::InputStopMessage;
 using rv::testing::TempDir;
 
 TEST(CardReader, FieldParsing) {
@@ -157,17 +158,14 @@ TEST(CardReader, ErrorsNameFileLineAndField) {
     CardReader card(files, 10);
     card.SkipHeader();
     for (int i = 0; i < c.line; ++i) card.NextLine();
-    try {
-      if (c.real) {
-        card.Real(c.field, c.what);
-      } else {
-        card.Integer(c.field, c.what);
-      }
-      ADD_FAILURE() << "no stop for " << c.message;
-    } catch (const RunStop& stop) {
-      EXPECT_EQ(stop.Status(), kInputError);
-      EXPECT_EQ(std::string(stop.what()), c.message);
-    }
+    EXPECT_EQ(InputStopMessage([&] {
+                if (c.real) {
+                  card.Real(c.field, c.what);
+                } else {
+                  card.Integer(c.field, c.what);
+                }
+              }),
+              c.message);
   }
 }
 
@@ -179,13 +177,7 @@ TEST(CardReader, EarlyEndOfFileStops) {
   files.OpenExisting(10, path);
   CardReader card(files, 10);
   card.SkipHeader();
-  try {
-    card.NextLine();
-    ADD_FAILURE() << "no stop at the end of the file";
-  } catch (const RunStop& stop) {
-    EXPECT_EQ(stop.Status(), kInputError);
-    EXPECT_EQ(std::string(stop.what()), path + ", line 3: the file ends early");
-  }
+  EXPECT_EQ(InputStopMessage([&] { card.NextLine(); }), path + ", line 3: the file ends early");
 }
 
 }  // namespace

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "platform/diagnostics.h"
-#include "temp_dir.h"
+#include "test_support.h"
 
 namespace rv {
 namespace {
 
+using rv::testing::InputStopMessage;
 using rv::testing::TempDir;
 
 TEST(Channels, LinesEndWithCrLfAndReachTheFileAtOnce) {
@@ -182,13 +183,7 @@ TEST(Channels, FailuresStopTheRun) {
   };
   for (const FailCase& c : cases) {
     ChannelTable files;
-    try {
-      c.act(files, missing, input);
-      ADD_FAILURE() << "no stop: " << c.what;
-    } catch (const RunStop& stop) {
-      EXPECT_EQ(stop.Status(), kInputError) << c.what;
-      EXPECT_EQ(std::string(stop.what()), c.message) << c.what;
-    }
+    EXPECT_EQ(InputStopMessage([&] { c.act(files, missing, input); }), c.message) << c.what;
   }
 }
 

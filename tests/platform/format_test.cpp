@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/channels.h"
-#include "temp_dir.h"
+#include "test_support.h"
 
 namespace rv {
 namespace {

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "platform/diagnostics.h"
-#include "temp_dir.h"
+#include "test_support.h"
 
 namespace rv {
 namespace {
 
+using rv::testing::InputStopMessage;
 using rv::testing::TempDir;
 
 TEST(FreeFormat, RealsReadBackBitIdentical) {
@@ -161,15 +162,13 @@ TEST(FreeFormat, BadInputStopsNamingFileLineAndItem) {
     ChannelTable files;
     files.OpenExisting(11, path);
     FreeFormatReader reader(files, 11);
-    try {
-      if (c.kind == 'r') reader.ReadReal("JDAY");
-      if (c.kind == 'i') reader.ReadInt("JDAY");
-      if (c.kind == 'l') reader.ReadLogical("JDAY");
-      ADD_FAILURE() << "no stop for " << c.content;
-    } catch (const RunStop& stop) {
-      EXPECT_EQ(stop.Status(), kInputError);
-      EXPECT_EQ(std::string(stop.what()), path + c.message);
-    }
+    EXPECT_EQ(InputStopMessage([&] {
+                if (c.kind == 'r') reader.ReadReal("JDAY");
+                if (c.kind == 'i') reader.ReadInt("JDAY");
+                if (c.kind == 'l') reader.ReadLogical("JDAY");
+              }),
+              path + c.message)
+        << c.content;
   }
 }
 

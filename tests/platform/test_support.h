@@ -1,5 +1,4 @@
-// A fresh directory under the system's temporary directory, removed with its
-// contents at the end of the test, so that tests can run in parallel.
+// Helpers of the platform tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,8 +9,12 @@
 #include <random>
 #include <string>
 
+#include "platform/diagnostics.h"
+
 namespace rv::testing {
 
+// A fresh directory under the system's temporary directory, removed with its
+// contents at the end of the test, so that tests can run in parallel.
 class TempDir {
  public:
   TempDir() {
@@ -44,5 +47,18 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Runs `act` and returns the message of the input-error stop it ends with;
+// anything else is marked in the returned text.
+template <class F>
+std::string InputStopMessage(F&& act) {
+  try {
+    act();
+  } catch (const RunStop& stop) {
+    if (stop.Status() != kInputError) return "status " + std::to_string(stop.Status());
+    return stop.what();
+  }
+  return "(no stop)";
+}
 
 }  // namespace rv::testing
