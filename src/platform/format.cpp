@@ -123,6 +123,7 @@ std::string FormatExp(double v, int w, int d) {
 // trailing blanks when the value rounded to d digits lies in [0.1, 10^d);
 // otherwise the exponent form.  The text is then right-adjusted.
 std::string FormatGen(double v, int w, int d) {
+  if (w <= 4) return Stars(w);  // no room for the fixed part and its blanks
   std::string text;
   int decade = 0;  // v rounded to d digits lies in [10^decade, 10^(decade+1))
   bool fixed = false;
