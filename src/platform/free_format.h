@@ -4,7 +4,9 @@
 // and F; reals are written with 17 significant digits so that they read back
 // bit-identical.  A record may span several lines; each record starts on a
 // new line.  The writer puts a blank between values and starts a new line
-// before a value that would take the line past 80 columns.
+// before a value that would take the line past 80 columns.  The reader also
+// takes tabs as separators and t and f as logicals; a value missing from the
+// rest of a line is looked for on the next lines of the same record.
 #pragma once
 
 #include <cstdint>
