@@ -36,17 +36,16 @@ void CreateStorage(Model& m) {
   b.BLEND_TARGET_UNIT = 0;
   b.BLEND_TARGET_PREVIOUS_DAY = 0.0;
   b.BLEND_TARGET_NEXT_DAY = 0.0;
-  CreateEach(groups, b.Q_GROUP_PREVIOUS, b.GROUP_BLEND_TARGET_PREVIOUS,
-             b.GROUP_BLEND_TARGET_NEXT);
+  CreateEach(groups, b.Q_GROUP_PREVIOUS, b.GROUP_BLEND_TARGET_PREVIOUS, b.GROUP_BLEND_TARGET_NEXT);
 
   CreateEach(nt, b.QTR_UNIT, b.QTR_PREVIOUS_DAY, b.QTR_NEXT_DAY, b.QTR_PREVIOUS, b.QTR_NEXT,
-             b.TTR_UNIT, b.TTR_PREVIOUS_DAY, b.TTR_NEXT_DAY, b.TTR_PREVIOUS, b.TTR_NEXT,
-             b.CTR_UNIT, b.CTR_PREVIOUS_DAY, b.CTR_NEXT_DAY, b.CTR_FILE_ON);
+             b.TTR_UNIT, b.TTR_PREVIOUS_DAY, b.TTR_NEXT_DAY, b.TTR_PREVIOUS, b.TTR_NEXT, b.CTR_UNIT,
+             b.CTR_PREVIOUS_DAY, b.CTR_NEXT_DAY, b.CTR_FILE_ON);
   CreateEach(Extents(nc, nt), b.CTR_PREVIOUS, b.CTR_NEXT);
 
   CreateEach(nb, b.QIN_UNIT, b.QIN_PREVIOUS_DAY, b.QIN_NEXT_DAY, b.QIN_PREVIOUS, b.QIN_NEXT,
-             b.TIN_UNIT, b.TIN_PREVIOUS_DAY, b.TIN_NEXT_DAY, b.TIN_PREVIOUS, b.TIN_NEXT,
-             b.CIN_UNIT, b.CIN_PREVIOUS_DAY, b.CIN_NEXT_DAY, b.STRUCTURE_OUTFLOW_UNIT,
+             b.TIN_UNIT, b.TIN_PREVIOUS_DAY, b.TIN_NEXT_DAY, b.TIN_PREVIOUS, b.TIN_NEXT, b.CIN_UNIT,
+             b.CIN_PREVIOUS_DAY, b.CIN_NEXT_DAY, b.STRUCTURE_OUTFLOW_UNIT,
              b.STRUCTURE_OUTFLOW_PREVIOUS_DAY, b.STRUCTURE_OUTFLOW_NEXT_DAY, b.PRECIPITATION_UNIT,
              b.PRECIPITATION_PREVIOUS_DAY, b.PRECIPITATION_NEXT_DAY, b.PRECIPITATION_RATE_NEXT,
              b.T_PRECIPITATION_UNIT, b.T_PRECIPITATION_PREVIOUS_DAY, b.T_PRECIPITATION_NEXT_DAY,
@@ -130,6 +129,47 @@ void ReadSecond(Model& m, const ConcentrationSeries& s, Int e) {
   if (s.file_on(e)) s.next_day(e) = ReadConcentrationRecord(m, s, e, s.previous_day(e));
 }
 
+// The flow (or rate), temperature and concentration series of one entity,
+// opened in that order; the concentration file only where it is read.
+struct FlowSeries {
+  const ValueSeries& flow;
+  const ValueSeries& temperature;
+  const ConcentrationSeries& concentrations;
+};
+
+struct FlowFiles {
+  const Text<72>& flow;
+  const Text<72>& temperature;
+  const Text<72>& concentrations;
+};
+
+void OpenFirst(Model& m, Int& counter, Int e, const FlowSeries& s, const FlowFiles& files) {
+  OpenFirst(m, counter, files.flow, s.flow, e);
+  OpenFirst(m, counter, files.temperature, s.temperature, e);
+  OpenFirst(m, counter, files.concentrations, s.concentrations, e);
+}
+
+void CopyFirst(Int e, const FlowSeries& s, Real& flow, Real& temperature,
+               Array<Real, 2>& concentrations) {
+  CopyFirst(s.flow, e, flow);
+  CopyFirst(s.temperature, e, temperature);
+  CopyFirst(s.concentrations, e, concentrations);
+}
+
+void ReadSecond(Model& m, Int e, const FlowSeries& s) {
+  ReadSecond(m, s.flow, e);
+  ReadSecond(m, s.temperature, e);
+  ReadSecond(m, s.concentrations, e);
+}
+
+// The whole pattern for one entity at once.
+void Start(Model& m, Int& counter, Int e, const FlowSeries& s, const FlowFiles& files, Real& flow,
+           Real& temperature, Array<Real, 2>& concentrations) {
+  OpenFirst(m, counter, e, s, files);
+  CopyFirst(e, s, flow, temperature, concentrations);
+  ReadSecond(m, e, s);
+}
+
 // One external head of branch jb.  A concentration-profile file whose group
 // has no record (no active constituent but "AGE") is opened and its header
 // passed over, and its days stay 0.
@@ -167,12 +207,14 @@ void StartHead(Model& m, Int& counter, Int jb, const HeadSeries& h) {
 void InitTimeVaryingInputs(Model& m) {
   CreateStorage(m);
   BoundaryInputWork& b = m.boundary;
+  const BoundarySeries series = DescribeSeries(m);
 
   // Which concentration files are read.
   for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
     b.CIN_FILE_ON(jb) = m.INFLOW_CONSTITUENT_COUNT(jb) > 0 && m.CONSTITUENTS_ACTIVE;
     b.CDT_FILE_ON(jb) = m.DISTRIBUTED_TRIBUTARY_CONSTITUENT_COUNT(jb) > 0 && m.CONSTITUENTS_ACTIVE;
-    b.C_PRECIPITATION_FILE_ON(jb) = m.PRECIPITATION_CONSTITUENT_COUNT(jb) > 0 && m.CONSTITUENTS_ACTIVE;
+    b.C_PRECIPITATION_FILE_ON(jb) =
+        m.PRECIPITATION_CONSTITUENT_COUNT(jb) > 0 && m.CONSTITUENTS_ACTIVE;
   }
   for (Int jt = 1; jt <= m.TRIBUTARY_COUNT; ++jt) {
     b.CTR_FILE_ON(jt) = m.TRIBUTARY_CONSTITUENT_COUNT(jt) > 0 && m.CONSTITUENTS_ACTIVE;
@@ -207,90 +249,67 @@ void InitTimeVaryingInputs(Model& m) {
     b.METEOROLOGY_NEXT_DAY(jw) = ReadMeteorologyRecord(m, jw, b.METEOROLOGY_PREVIOUS_DAY(jw));
 
     if (m.EXTINCTION_INPUT(jw)) {
-      const ValueSeries extinction = ExtinctionSeries(b);
-      OpenFirst(m, counter, m.EXTINCTION_FILE(jw), extinction, jw);
-      CopyFirst(extinction, jw, m.WATER_LIGHT_EXTINCTION(jw));
-      ReadSecond(m, extinction, jw);
+      OpenFirst(m, counter, m.EXTINCTION_FILE(jw), series.extinction, jw);
+      CopyFirst(series.extinction, jw, m.WATER_LIGHT_EXTINCTION(jw));
+      ReadSecond(m, series.extinction, jw);
     }
   }
 
   if (m.WITHDRAWAL_COUNT > 0) {
     b.WITHDRAWAL_GROUP_FLOW_UNIT = counter++;
     OpenSeriesFile(m, b.WITHDRAWAL_GROUP_FLOW_UNIT, m.WITHDRAWAL_GROUP_FLOW_FILE);
-    b.WITHDRAWAL_GROUP_FLOW_PREVIOUS_DAY = ReadGroupFlowRecord(m, kFirstRecord);
+    b.WITHDRAWAL_GROUP_FLOW_PREVIOUS_DAY =
+        ReadGroupRecord(m, b.WITHDRAWAL_GROUP_FLOW_UNIT, m.Q_GROUP_NEXT, kFirstRecord);
     for (Int g = 1; g <= m.WITHDRAWAL_GROUP_COUNT; ++g) {
       m.Q_GROUP(g) = b.Q_GROUP_PREVIOUS(g) = m.Q_GROUP_NEXT(g);
     }
     for (Int w = 1; w <= m.WITHDRAWAL_COUNT; ++w) {
       m.QWD(w) = m.Q_GROUP(m.WITHDRAWAL_GROUP(w)) * m.WITHDRAWAL_BLEND_RATIO(w);
     }
-    b.WITHDRAWAL_GROUP_FLOW_NEXT_DAY = ReadGroupFlowRecord(m, b.WITHDRAWAL_GROUP_FLOW_PREVIOUS_DAY);
+    b.WITHDRAWAL_GROUP_FLOW_NEXT_DAY = ReadGroupRecord(
+        m, b.WITHDRAWAL_GROUP_FLOW_UNIT, m.Q_GROUP_NEXT, b.WITHDRAWAL_GROUP_FLOW_PREVIOUS_DAY);
 
     if (m.SLIDE_WITHDRAWALS_PRESENT) {
       b.BLEND_TARGET_UNIT = counter++;
       OpenSeriesFile(m, b.BLEND_TARGET_UNIT, m.BLEND_TARGET_FILE);
-      b.BLEND_TARGET_PREVIOUS_DAY = ReadBlendTargetRecord(m, kFirstRecord);
+      b.BLEND_TARGET_PREVIOUS_DAY =
+          ReadGroupRecord(m, b.BLEND_TARGET_UNIT, b.GROUP_BLEND_TARGET_NEXT, kFirstRecord);
       for (Int g = 1; g <= m.WITHDRAWAL_GROUP_COUNT; ++g) {
         m.GROUP_BLEND_TARGET(g) = b.GROUP_BLEND_TARGET_PREVIOUS(g) = b.GROUP_BLEND_TARGET_NEXT(g);
       }
-      b.BLEND_TARGET_NEXT_DAY = ReadBlendTargetRecord(m, b.BLEND_TARGET_PREVIOUS_DAY);
+      b.BLEND_TARGET_NEXT_DAY = ReadGroupRecord(m, b.BLEND_TARGET_UNIT, b.GROUP_BLEND_TARGET_NEXT,
+                                                b.BLEND_TARGET_PREVIOUS_DAY);
     }
   }
 
   if (m.TRIBUTARIES_ON) {
-    const ValueSeries flow = TributaryFlowSeries(b);
-    const ValueSeries temperature = TributaryTemperatureSeries(b);
-    const ConcentrationSeries concentrations = TributaryConcentrationSeries(m);
+    const FlowSeries tributary{series.tributary_flow, series.tributary_temperature,
+                               series.tributary_concentrations};
     for (Int jt = 1; jt <= m.TRIBUTARY_COUNT; ++jt) {
-      OpenFirst(m, counter, m.QTR_FILE(jt), flow, jt);
-      OpenFirst(m, counter, m.TTR_FILE(jt), temperature, jt);
-      OpenFirst(m, counter, m.CTR_FILE(jt), concentrations, jt);
+      OpenFirst(m, counter, jt, tributary, {m.QTR_FILE(jt), m.TTR_FILE(jt), m.CTR_FILE(jt)});
     }
     for (Int jt = 1; jt <= m.TRIBUTARY_COUNT; ++jt) {
-      CopyFirst(flow, jt, m.QTR(jt));
-      CopyFirst(temperature, jt, m.TTR(jt));
-      CopyFirst(concentrations, jt, m.CTR);
+      CopyFirst(jt, tributary, m.QTR(jt), m.TTR(jt), m.CTR);
     }
-    for (Int jt = 1; jt <= m.TRIBUTARY_COUNT; ++jt) {
-      ReadSecond(m, flow, jt);
-      ReadSecond(m, temperature, jt);
-      ReadSecond(m, concentrations, jt);
-    }
+    for (Int jt = 1; jt <= m.TRIBUTARY_COUNT; ++jt) ReadSecond(m, jt, tributary);
   }
 
-  const ValueSeries inflow = InflowSeries(b);
-  const ValueSeries inflow_temperature = InflowTemperatureSeries(b);
-  const ConcentrationSeries inflow_concentrations = InflowConcentrationSeries(m);
-  const ValueSeries precipitation = PrecipitationSeries(b);
-  const ValueSeries precipitation_temperature = PrecipitationTemperatureSeries(b);
-  const ConcentrationSeries precipitation_concentrations = PrecipitationConcentrationSeries(m);
-  const ValueSeries distributed = DistributedTributarySeries(b);
-  const ValueSeries distributed_temperature = DistributedTributaryTemperatureSeries(b);
-  const ConcentrationSeries distributed_concentrations = DistributedTributaryConcentrationSeries(m);
-  const HeadSeries upstream_head = UpstreamHeadSeries(m);
-  const HeadSeries downstream_head = DownstreamHeadSeries(m);
+  const FlowSeries inflow{series.inflow, series.inflow_temperature, series.inflow_concentrations};
+  const FlowSeries precipitation{series.precipitation, series.precipitation_temperature,
+                                 series.precipitation_concentrations};
+  const FlowSeries distributed{series.distributed, series.distributed_temperature,
+                               series.distributed_concentrations};
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
     for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
       // Upstream inflow.  A branch fed by another branch opens no file and
       // starts with the zero next values.
       if (m.UPSTREAM_FLOW_BOUNDARY(jb)) {
         const bool files = !m.UPSTREAM_FED_BY_BRANCH(jb);
-        if (files) {
-          OpenFirst(m, counter, m.QIN_FILE(jb), inflow, jb);
-          OpenFirst(m, counter, m.TIN_FILE(jb), inflow_temperature, jb);
-          OpenFirst(m, counter, m.CIN_FILE(jb), inflow_concentrations, jb);
-        }
-        m.QIN(jb) = b.QIN_NEXT(jb);
-        CopyFirst(inflow, jb, m.QIN_INPUT(jb));
-        m.TIN(jb) = b.TIN_NEXT(jb);
-        CopyFirst(inflow_temperature, jb, m.TIN_INPUT(jb));
-        CopyFirst(inflow_concentrations, jb, m.CIN);
-        CopyFirst(inflow_concentrations, jb, m.CIN_INPUT);
-        if (files) {
-          ReadSecond(m, inflow, jb);
-          ReadSecond(m, inflow_temperature, jb);
-          ReadSecond(m, inflow_concentrations, jb);
-        }
+        if (files)
+          OpenFirst(m, counter, jb, inflow, {m.QIN_FILE(jb), m.TIN_FILE(jb), m.CIN_FILE(jb)});
+        CopyFirst(jb, inflow, m.QIN(jb), m.TIN(jb), m.CIN);
+        CopyFirst(jb, inflow, m.QIN_INPUT(jb), m.TIN_INPUT(jb), m.CIN_INPUT);
+        if (files) ReadSecond(m, jb, inflow);
       }
 
       // Outlet structures: every slot of the branch is copied, the slots
@@ -307,31 +326,16 @@ void InitTimeVaryingInputs(Model& m) {
       }
 
       if (m.PRECIPITATION(jw)) {
-        OpenFirst(m, counter, m.PRECIPITATION_FILE(jb), precipitation, jb);
-        OpenFirst(m, counter, m.T_PRECIPITATION_FILE(jb), precipitation_temperature, jb);
-        OpenFirst(m, counter, m.C_PRECIPITATION_FILE(jb), precipitation_concentrations, jb);
-        CopyFirst(precipitation, jb, m.PRECIPITATION_RATE(jb));
-        CopyFirst(precipitation_temperature, jb, m.T_PRECIPITATION(jb));
-        CopyFirst(precipitation_concentrations, jb, m.C_PRECIPITATION);
-        ReadSecond(m, precipitation, jb);
-        ReadSecond(m, precipitation_temperature, jb);
-        ReadSecond(m, precipitation_concentrations, jb);
+        Start(m, counter, jb, precipitation,
+              {m.PRECIPITATION_FILE(jb), m.T_PRECIPITATION_FILE(jb), m.C_PRECIPITATION_FILE(jb)},
+              m.PRECIPITATION_RATE(jb), m.T_PRECIPITATION(jb), m.C_PRECIPITATION);
       }
-
       if (m.DISTRIBUTED_TRIBUTARY_ON(jb)) {
-        OpenFirst(m, counter, m.QDTR_FILE(jb), distributed, jb);
-        OpenFirst(m, counter, m.TDTR_FILE(jb), distributed_temperature, jb);
-        OpenFirst(m, counter, m.CDT_FILE(jb), distributed_concentrations, jb);
-        CopyFirst(distributed, jb, m.QDTR(jb));
-        CopyFirst(distributed_temperature, jb, m.TDTR(jb));
-        CopyFirst(distributed_concentrations, jb, m.CDT);
-        ReadSecond(m, distributed, jb);
-        ReadSecond(m, distributed_temperature, jb);
-        ReadSecond(m, distributed_concentrations, jb);
+        Start(m, counter, jb, distributed, {m.QDTR_FILE(jb), m.TDTR_FILE(jb), m.CDT_FILE(jb)},
+              m.QDTR(jb), m.TDTR(jb), m.CDT);
       }
-
-      if (m.UPSTREAM_EXTERNAL_HEAD(jb)) StartHead(m, counter, jb, upstream_head);
-      if (m.DOWNSTREAM_EXTERNAL_HEAD(jb)) StartHead(m, counter, jb, downstream_head);
+      if (m.UPSTREAM_EXTERNAL_HEAD(jb)) StartHead(m, counter, jb, series.upstream_head);
+      if (m.DOWNSTREAM_EXTERNAL_HEAD(jb)) StartHead(m, counter, jb, series.downstream_head);
     }
   }
 

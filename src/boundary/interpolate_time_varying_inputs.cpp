@@ -16,7 +16,9 @@ inline Real PreviousWeight(Real previous_day, Real next_day, Real day) {
   return (next_day - day) / (next_day - previous_day);
 }
 
-inline Real Interpolate(Real r, Real previous, Real next) { return r * previous + (1.0 - r) * next; }
+inline Real Interpolate(Real r, Real previous, Real next) {
+  return r * previous + (1.0 - r) * next;
+}
 
 // Wind direction (rad) across the 2 pi wrap: when the two directions lie more
 // than pi apart, the next one is first moved by 2 pi towards the previous
@@ -32,7 +34,8 @@ inline Real InterpolateDirection(Real r, Real previous, Real next) {
 }
 
 // value(i) := interpolation of previous(i) and next(i), i = 0 .. count-1.
-inline void InterpolateRange(Real r, const Real* previous, const Real* next, Real* value, Int count) {
+inline void InterpolateRange(Real r, const Real* previous, const Real* next, Real* value,
+                             Int count) {
   for (Int i = 0; i < count; ++i) value[i] = Interpolate(r, previous[i], next[i]);
 }
 
@@ -72,6 +75,7 @@ void InterpolateHead(const Model& m, const HeadSeries& h, Int jb, Real day) {
 
 void InterpolateTimeVaryingInputs(Model& m) {
   BoundaryInputWork& b = m.boundary;
+  const BoundarySeries series = DescribeSeries(m);
   const Real day = m.JDAY;
 
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
@@ -89,13 +93,13 @@ void InterpolateTimeVaryingInputs(Model& m) {
       if (m.SHORT_WAVE_INPUT(jw)) m.SRON(jw) = Interpolate(r, b.SRON_PREVIOUS(jw), b.SRON_NEXT(jw));
     }
     if (m.EXTINCTION_INPUT(jw) && m.EXTINCTION_INTERPOLATE(jw)) {
-      InterpolateValue(ExtinctionSeries(b), jw, day, m.WATER_LIGHT_EXTINCTION(jw));
+      InterpolateValue(series.extinction, jw, day, m.WATER_LIGHT_EXTINCTION(jw));
     }
   }
 
   if (m.WITHDRAWAL_COUNT > 0) {
-    const Real r = PreviousWeight(b.WITHDRAWAL_GROUP_FLOW_PREVIOUS_DAY,
-                                  b.WITHDRAWAL_GROUP_FLOW_NEXT_DAY, day);
+    const Real r =
+        PreviousWeight(b.WITHDRAWAL_GROUP_FLOW_PREVIOUS_DAY, b.WITHDRAWAL_GROUP_FLOW_NEXT_DAY, day);
     for (Int g = 1; g <= m.WITHDRAWAL_GROUP_COUNT; ++g) {
       if (!m.GROUP_INTERPOLATE(g)) continue;
       m.Q_GROUP(g) = Interpolate(r, b.Q_GROUP_PREVIOUS(g), m.Q_GROUP_NEXT(g));
@@ -114,33 +118,22 @@ void InterpolateTimeVaryingInputs(Model& m) {
     }
   }
 
-  const ValueSeries tributary_flow = TributaryFlowSeries(b);
-  const ValueSeries tributary_temperature = TributaryTemperatureSeries(b);
-  const ConcentrationSeries tributary_concentrations = TributaryConcentrationSeries(m);
   for (Int jt = 1; jt <= m.TRIBUTARY_COUNT; ++jt) {
     if (!m.TRIBUTARY_INTERPOLATE(jt)) continue;
-    InterpolateValue(tributary_flow, jt, day, m.QTR(jt));
-    InterpolateValue(tributary_temperature, jt, day, m.TTR(jt));
-    InterpolateConcentrations(tributary_concentrations, jt, day, m.CTR);
+    InterpolateValue(series.tributary_flow, jt, day, m.QTR(jt));
+    InterpolateValue(series.tributary_temperature, jt, day, m.TTR(jt));
+    InterpolateConcentrations(series.tributary_concentrations, jt, day, m.CTR);
   }
 
-  const ValueSeries inflow = InflowSeries(b);
-  const ValueSeries inflow_temperature = InflowTemperatureSeries(b);
-  const ConcentrationSeries inflow_concentrations = InflowConcentrationSeries(m);
-  const ValueSeries distributed = DistributedTributarySeries(b);
-  const ValueSeries distributed_temperature = DistributedTributaryTemperatureSeries(b);
-  const ConcentrationSeries distributed_concentrations = DistributedTributaryConcentrationSeries(m);
-  const HeadSeries upstream_head = UpstreamHeadSeries(m);
-  const HeadSeries downstream_head = DownstreamHeadSeries(m);
   for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
     if (m.UPSTREAM_FLOW_BOUNDARY(jb) && !m.UPSTREAM_FED_BY_BRANCH(jb) && m.INFLOW_INTERPOLATE(jb)) {
-      InterpolateValue(inflow, jb, day, m.QIN_INPUT(jb));
-      InterpolateValue(inflow_temperature, jb, day, m.TIN_INPUT(jb));
-      InterpolateConcentrations(inflow_concentrations, jb, day, m.CIN_INPUT);
+      InterpolateValue(series.inflow, jb, day, m.QIN_INPUT(jb));
+      InterpolateValue(series.inflow_temperature, jb, day, m.TIN_INPUT(jb));
+      InterpolateConcentrations(series.inflow_concentrations, jb, day, m.CIN_INPUT);
     }
     if (m.DOWNSTREAM_FLOW_BOUNDARY(jb) && m.N_STRUCTURES(jb) > 0) {
-      const Real r =
-          PreviousWeight(b.STRUCTURE_OUTFLOW_PREVIOUS_DAY(jb), b.STRUCTURE_OUTFLOW_NEXT_DAY(jb), day);
+      const Real r = PreviousWeight(b.STRUCTURE_OUTFLOW_PREVIOUS_DAY(jb),
+                                    b.STRUCTURE_OUTFLOW_NEXT_DAY(jb), day);
       for (Int js = 1; js <= m.N_STRUCTURES(jb); ++js) {
         if (m.STRUCTURE_INTERPOLATE(js, jb)) {
           m.QSTR(js, jb) = Interpolate(r, b.QSTR_PREVIOUS(js, jb), b.QSTR_NEXT(js, jb));
@@ -148,13 +141,13 @@ void InterpolateTimeVaryingInputs(Model& m) {
       }
     }
     if (m.DISTRIBUTED_TRIBUTARY_ON(jb) && m.DISTRIBUTED_TRIBUTARY_INTERPOLATE(jb)) {
-      InterpolateValue(distributed, jb, day, m.QDTR(jb));
-      InterpolateValue(distributed_temperature, jb, day, m.TDTR(jb));
-      InterpolateConcentrations(distributed_concentrations, jb, day, m.CDT);
+      InterpolateValue(series.distributed, jb, day, m.QDTR(jb));
+      InterpolateValue(series.distributed_temperature, jb, day, m.TDTR(jb));
+      InterpolateConcentrations(series.distributed_concentrations, jb, day, m.CDT);
     }
     if (m.HEAD_INTERPOLATE(jb)) {
-      if (m.UPSTREAM_EXTERNAL_HEAD(jb)) InterpolateHead(m, upstream_head, jb, day);
-      if (m.DOWNSTREAM_EXTERNAL_HEAD(jb)) InterpolateHead(m, downstream_head, jb, day);
+      if (m.UPSTREAM_EXTERNAL_HEAD(jb)) InterpolateHead(m, series.upstream_head, jb, day);
+      if (m.DOWNSTREAM_EXTERNAL_HEAD(jb)) InterpolateHead(m, series.downstream_head, jb, day);
     }
   }
 }

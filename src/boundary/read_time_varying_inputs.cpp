@@ -129,6 +129,7 @@ void ApplyProcessSwitches(Model& m) {
 
 void ReadTimeVaryingInputs(Model& m, Real& next_input_day) {
   BoundaryInputWork& b = m.boundary;
+  const BoundarySeries series = DescribeSeries(m);
   next_input_day = kNoNextRecord;
 
   // 1. Wind sheltering, one record for all segments.
@@ -140,7 +141,6 @@ void ReadTimeVaryingInputs(Model& m, Real& next_input_day) {
       [&](Real last) { return ReadWindShelterRecord(m, last); });
 
   // 2-3. Meteorology and light extinction, waterbody by waterbody.
-  const ValueSeries extinction = ExtinctionSeries(b);
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
     Advance(
         m, b.METEOROLOGY_NEXT_DAY(jw), next_input_day,
@@ -155,7 +155,7 @@ void ReadTimeVaryingInputs(Model& m, Real& next_input_day) {
         },
         [&](Real last) { return ReadMeteorologyRecord(m, jw, last); });
     if (m.EXTINCTION_INPUT(jw)) {
-      AdvanceValue(m, extinction, jw, m.WATER_LIGHT_EXTINCTION(jw), next_input_day);
+      AdvanceValue(m, series.extinction, jw, m.WATER_LIGHT_EXTINCTION(jw), next_input_day);
     }
   }
 
@@ -173,7 +173,9 @@ void ReadTimeVaryingInputs(Model& m, Real& next_input_day) {
             m.QWD(w) = m.Q_GROUP(m.WITHDRAWAL_GROUP(w)) * m.WITHDRAWAL_BLEND_RATIO(w);
           }
         },
-        [&](Real last) { return ReadGroupFlowRecord(m, last); });
+        [&](Real last) {
+          return ReadGroupRecord(m, b.WITHDRAWAL_GROUP_FLOW_UNIT, m.Q_GROUP_NEXT, last);
+        });
     if (m.SLIDE_WITHDRAWALS_PRESENT) {
       Advance(
           m, b.BLEND_TARGET_NEXT_DAY, next_input_day,
@@ -184,40 +186,28 @@ void ReadTimeVaryingInputs(Model& m, Real& next_input_day) {
                   b.GROUP_BLEND_TARGET_NEXT(g);
             }
           },
-          [&](Real last) { return ReadBlendTargetRecord(m, last); });
+          [&](Real last) {
+            return ReadGroupRecord(m, b.BLEND_TARGET_UNIT, b.GROUP_BLEND_TARGET_NEXT, last);
+          });
     }
   }
 
   // 6-8. Tributaries, tributary by tributary.
   if (m.TRIBUTARIES_ON) {
-    const ValueSeries flow = TributaryFlowSeries(b);
-    const ValueSeries temperature = TributaryTemperatureSeries(b);
-    const ConcentrationSeries concentrations = TributaryConcentrationSeries(m);
     for (Int jt = 1; jt <= m.TRIBUTARY_COUNT; ++jt) {
-      AdvanceValue(m, flow, jt, m.QTR(jt), next_input_day);
-      AdvanceValue(m, temperature, jt, m.TTR(jt), next_input_day);
-      AdvanceConcentrations(m, concentrations, jt, m.CTR, next_input_day);
+      AdvanceValue(m, series.tributary_flow, jt, m.QTR(jt), next_input_day);
+      AdvanceValue(m, series.tributary_temperature, jt, m.TTR(jt), next_input_day);
+      AdvanceConcentrations(m, series.tributary_concentrations, jt, m.CTR, next_input_day);
     }
   }
 
   // 9-24. Branch by branch, every enabled series in this order.
-  const ValueSeries inflow = InflowSeries(b);
-  const ValueSeries inflow_temperature = InflowTemperatureSeries(b);
-  const ConcentrationSeries inflow_concentrations = InflowConcentrationSeries(m);
-  const ValueSeries precipitation = PrecipitationSeries(b);
-  const ValueSeries precipitation_temperature = PrecipitationTemperatureSeries(b);
-  const ConcentrationSeries precipitation_concentrations = PrecipitationConcentrationSeries(m);
-  const ValueSeries distributed = DistributedTributarySeries(b);
-  const ValueSeries distributed_temperature = DistributedTributaryTemperatureSeries(b);
-  const ConcentrationSeries distributed_concentrations = DistributedTributaryConcentrationSeries(m);
-  const HeadSeries upstream_head = UpstreamHeadSeries(m);
-  const HeadSeries downstream_head = DownstreamHeadSeries(m);
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
     for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
       if (m.UPSTREAM_FLOW_BOUNDARY(jb) && !m.UPSTREAM_FED_BY_BRANCH(jb)) {
-        AdvanceValue(m, inflow, jb, m.QIN_INPUT(jb), next_input_day);
-        AdvanceValue(m, inflow_temperature, jb, m.TIN_INPUT(jb), next_input_day);
-        AdvanceConcentrations(m, inflow_concentrations, jb, m.CIN_INPUT, next_input_day);
+        AdvanceValue(m, series.inflow, jb, m.QIN_INPUT(jb), next_input_day);
+        AdvanceValue(m, series.inflow_temperature, jb, m.TIN_INPUT(jb), next_input_day);
+        AdvanceConcentrations(m, series.inflow_concentrations, jb, m.CIN_INPUT, next_input_day);
       }
       if (m.DOWNSTREAM_FLOW_BOUNDARY(jb) && m.N_STRUCTURES(jb) > 0) {
         Advance(
@@ -231,18 +221,20 @@ void ReadTimeVaryingInputs(Model& m, Real& next_input_day) {
             [&](Real last) { return ReadStructureFlowRecord(m, jb, last); });
       }
       if (m.DISTRIBUTED_TRIBUTARY_ON(jb)) {
-        AdvanceValue(m, distributed, jb, m.QDTR(jb), next_input_day);
-        AdvanceValue(m, distributed_temperature, jb, m.TDTR(jb), next_input_day);
-        AdvanceConcentrations(m, distributed_concentrations, jb, m.CDT, next_input_day);
+        AdvanceValue(m, series.distributed, jb, m.QDTR(jb), next_input_day);
+        AdvanceValue(m, series.distributed_temperature, jb, m.TDTR(jb), next_input_day);
+        AdvanceConcentrations(m, series.distributed_concentrations, jb, m.CDT, next_input_day);
       }
       if (m.PRECIPITATION(jw)) {
-        AdvanceValue(m, precipitation, jb, m.PRECIPITATION_RATE(jb), next_input_day);
-        AdvanceValue(m, precipitation_temperature, jb, m.T_PRECIPITATION(jb), next_input_day);
-        AdvanceConcentrations(m, precipitation_concentrations, jb, m.C_PRECIPITATION,
+        AdvanceValue(m, series.precipitation, jb, m.PRECIPITATION_RATE(jb), next_input_day);
+        AdvanceValue(m, series.precipitation_temperature, jb, m.T_PRECIPITATION(jb),
+                     next_input_day);
+        AdvanceConcentrations(m, series.precipitation_concentrations, jb, m.C_PRECIPITATION,
                               next_input_day);
       }
-      if (m.UPSTREAM_EXTERNAL_HEAD(jb)) AdvanceHead(m, upstream_head, jb, next_input_day);
-      if (m.DOWNSTREAM_EXTERNAL_HEAD(jb)) AdvanceHead(m, downstream_head, jb, next_input_day);
+      if (m.UPSTREAM_EXTERNAL_HEAD(jb)) AdvanceHead(m, series.upstream_head, jb, next_input_day);
+      if (m.DOWNSTREAM_EXTERNAL_HEAD(jb))
+        AdvanceHead(m, series.downstream_head, jb, next_input_day);
     }
   }
 

@@ -32,11 +32,12 @@ std::string DayText(Real day) {
 
 }  // namespace
 
-bool BoundaryRecordReader::ReadLine() { return io_->ReadLine(unit_, line_); }
+bool BoundaryRecordReader::ReadLine() {
+  return io_->ReadLine(unit_, line_);
+}
 
 void BoundaryRecordReader::Fail(long line, int field, std::string_view problem) const {
-  StopInputError(io_->FileName(unit_), line, field > 0 ? FieldName(field) : std::string(),
-                 problem);
+  StopInputError(io_->FileName(unit_), line, field > 0 ? FieldName(field) : std::string(), problem);
 }
 
 void BoundaryRecordReader::SkipHeader(ChannelTable& io, Int unit) {
@@ -97,9 +98,11 @@ Real BoundaryRecordReader::NextValue() {
 // The value of field `field` of the current line: its characters without
 // blanks, where a line too short for the field gives no characters.
 Real BoundaryRecordReader::ParseField(int field) const {
-  const std::size_t first = static_cast<std::size_t>(kFieldWidth) * static_cast<std::size_t>(field - 1);
-  const std::string_view text =
-      first < line_.size() ? std::string_view(line_).substr(first, kFieldWidth) : std::string_view();
+  const std::size_t first =
+      static_cast<std::size_t>(kFieldWidth) * static_cast<std::size_t>(field - 1);
+  const std::string_view text = first < line_.size()
+                                    ? std::string_view(line_).substr(first, kFieldWidth)
+                                    : std::string_view();
   char packed[kFieldWidth];
   std::size_t length = 0;
   for (char c : text) {

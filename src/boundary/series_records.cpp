@@ -13,7 +13,7 @@ constexpr Int kShadeSectors = 18;        // 20-degree azimuth sectors of the hor
 
 // Shading-file fields 1 to 9, in field order; 10 to 27 are the sectors of
 // the horizon angle, 28 and 29 the shade window.
-constexpr Array<Real, 1> StructureArrays::* kShadeFields[] = {
+constexpr Array<Real, 1> StructureArrays::*kShadeFields[] = {
     &StructureArrays::SHADE_INPUT,
     &StructureArrays::LEFT_BANK_VEGETATION_TOP,
     &StructureArrays::RIGHT_BANK_VEGETATION_TOP,
@@ -33,102 +33,68 @@ Real Read(Model& m, Int unit, RecordShape shape, Int count, Real earlier_day, De
 
 }  // namespace
 
-ValueSeries ExtinctionSeries(BoundaryInputWork& b) {
-  return {b.EXTINCTION_UNIT, b.EXTINCTION_PREVIOUS_DAY, b.EXTINCTION_NEXT_DAY,
-          &b.EXTINCTION_PREVIOUS, b.EXTINCTION_NEXT};
-}
-ValueSeries TributaryFlowSeries(BoundaryInputWork& b) {
-  return {b.QTR_UNIT, b.QTR_PREVIOUS_DAY, b.QTR_NEXT_DAY, &b.QTR_PREVIOUS, b.QTR_NEXT};
-}
-ValueSeries TributaryTemperatureSeries(BoundaryInputWork& b) {
-  return {b.TTR_UNIT, b.TTR_PREVIOUS_DAY, b.TTR_NEXT_DAY, &b.TTR_PREVIOUS, b.TTR_NEXT};
-}
-ValueSeries InflowSeries(BoundaryInputWork& b) {
-  return {b.QIN_UNIT, b.QIN_PREVIOUS_DAY, b.QIN_NEXT_DAY, &b.QIN_PREVIOUS, b.QIN_NEXT};
-}
-ValueSeries InflowTemperatureSeries(BoundaryInputWork& b) {
-  return {b.TIN_UNIT, b.TIN_PREVIOUS_DAY, b.TIN_NEXT_DAY, &b.TIN_PREVIOUS, b.TIN_NEXT};
-}
-ValueSeries PrecipitationSeries(BoundaryInputWork& b) {
-  return {b.PRECIPITATION_UNIT, b.PRECIPITATION_PREVIOUS_DAY, b.PRECIPITATION_NEXT_DAY, nullptr,
-          b.PRECIPITATION_RATE_NEXT};
-}
-ValueSeries PrecipitationTemperatureSeries(BoundaryInputWork& b) {
-  return {b.T_PRECIPITATION_UNIT, b.T_PRECIPITATION_PREVIOUS_DAY, b.T_PRECIPITATION_NEXT_DAY,
-          nullptr, b.T_PRECIPITATION_NEXT};
-}
-ValueSeries DistributedTributarySeries(BoundaryInputWork& b) {
-  return {b.QDTR_UNIT, b.QDTR_PREVIOUS_DAY, b.QDTR_NEXT_DAY, &b.QDTR_PREVIOUS, b.QDTR_NEXT};
-}
-ValueSeries DistributedTributaryTemperatureSeries(BoundaryInputWork& b) {
-  return {b.TDTR_UNIT, b.TDTR_PREVIOUS_DAY, b.TDTR_NEXT_DAY, &b.TDTR_PREVIOUS, b.TDTR_NEXT};
-}
-
-ConcentrationSeries TributaryConcentrationSeries(Model& m) {
+BoundarySeries DescribeSeries(Model& m) {
   BoundaryInputWork& b = m.boundary;
-  return {b.CTR_UNIT, b.CTR_PREVIOUS_DAY, b.CTR_NEXT_DAY, &b.CTR_PREVIOUS, b.CTR_NEXT,
-          m.TRIBUTARY_CONSTITUENT_COUNT, m.TRIBUTARY_CONSTITUENT_LIST, b.CTR_FILE_ON};
-}
-ConcentrationSeries InflowConcentrationSeries(Model& m) {
-  BoundaryInputWork& b = m.boundary;
-  return {b.CIN_UNIT, b.CIN_PREVIOUS_DAY, b.CIN_NEXT_DAY, &b.CIN_PREVIOUS, b.CIN_NEXT,
-          m.INFLOW_CONSTITUENT_COUNT, m.INFLOW_CONSTITUENT_LIST, b.CIN_FILE_ON};
-}
-ConcentrationSeries PrecipitationConcentrationSeries(Model& m) {
-  BoundaryInputWork& b = m.boundary;
-  return {b.C_PRECIPITATION_UNIT, b.C_PRECIPITATION_PREVIOUS_DAY, b.C_PRECIPITATION_NEXT_DAY,
-          nullptr, b.C_PRECIPITATION_NEXT, m.PRECIPITATION_CONSTITUENT_COUNT,
-          m.PRECIPITATION_CONSTITUENT_LIST, b.C_PRECIPITATION_FILE_ON};
-}
-ConcentrationSeries DistributedTributaryConcentrationSeries(Model& m) {
-  BoundaryInputWork& b = m.boundary;
-  return {b.CDT_UNIT, b.CDT_PREVIOUS_DAY, b.CDT_NEXT_DAY, &b.CDT_PREVIOUS, b.CDT_NEXT,
-          m.DISTRIBUTED_TRIBUTARY_CONSTITUENT_COUNT, m.DISTRIBUTED_TRIBUTARY_CONSTITUENT_LIST,
-          b.CDT_FILE_ON};
-}
-
-HeadSeries UpstreamHeadSeries(Model& m) {
-  BoundaryInputWork& b = m.boundary;
-  return {m.ELUH_FILE,
-          m.T_UPSTREAM_HEAD_FILE,
-          m.C_UPSTREAM_HEAD_FILE,
-          m.BRANCH_UPSTREAM_SEGMENT,
-          {b.ELUH_UNIT, b.ELUH_PREVIOUS_DAY, b.ELUH_NEXT_DAY, &b.ELUH_PREVIOUS, b.ELUH_NEXT},
-          m.ELUH,
-          b.T_UPSTREAM_HEAD_UNIT,
-          b.T_UPSTREAM_HEAD_PREVIOUS_DAY,
-          b.T_UPSTREAM_HEAD_NEXT_DAY,
-          b.T_UPSTREAM_HEAD_PREVIOUS,
-          b.T_UPSTREAM_HEAD_NEXT,
-          m.T_UPSTREAM_HEAD,
-          b.C_UPSTREAM_HEAD_UNIT,
-          b.C_UPSTREAM_HEAD_PREVIOUS_DAY,
-          b.C_UPSTREAM_HEAD_NEXT_DAY,
-          b.C_UPSTREAM_HEAD_PREVIOUS,
-          b.C_UPSTREAM_HEAD_NEXT,
-          m.C_UPSTREAM_HEAD};
-}
-
-HeadSeries DownstreamHeadSeries(Model& m) {
-  BoundaryInputWork& b = m.boundary;
-  return {m.ELDH_FILE,
-          m.T_DOWNSTREAM_HEAD_FILE,
-          m.C_DOWNSTREAM_HEAD_FILE,
-          m.BRANCH_DOWNSTREAM_SEGMENT,
-          {b.ELDH_UNIT, b.ELDH_PREVIOUS_DAY, b.ELDH_NEXT_DAY, &b.ELDH_PREVIOUS, b.ELDH_NEXT},
-          m.ELDH,
-          b.T_DOWNSTREAM_HEAD_UNIT,
-          b.T_DOWNSTREAM_HEAD_PREVIOUS_DAY,
-          b.T_DOWNSTREAM_HEAD_NEXT_DAY,
-          b.T_DOWNSTREAM_HEAD_PREVIOUS,
-          b.T_DOWNSTREAM_HEAD_NEXT,
-          m.T_DOWNSTREAM_HEAD,
-          b.C_DOWNSTREAM_HEAD_UNIT,
-          b.C_DOWNSTREAM_HEAD_PREVIOUS_DAY,
-          b.C_DOWNSTREAM_HEAD_NEXT_DAY,
-          b.C_DOWNSTREAM_HEAD_PREVIOUS,
-          b.C_DOWNSTREAM_HEAD_NEXT,
-          m.C_DOWNSTREAM_HEAD};
+  return {
+      {b.EXTINCTION_UNIT, b.EXTINCTION_PREVIOUS_DAY, b.EXTINCTION_NEXT_DAY, &b.EXTINCTION_PREVIOUS,
+       b.EXTINCTION_NEXT},
+      {b.QTR_UNIT, b.QTR_PREVIOUS_DAY, b.QTR_NEXT_DAY, &b.QTR_PREVIOUS, b.QTR_NEXT},
+      {b.TTR_UNIT, b.TTR_PREVIOUS_DAY, b.TTR_NEXT_DAY, &b.TTR_PREVIOUS, b.TTR_NEXT},
+      {b.CTR_UNIT, b.CTR_PREVIOUS_DAY, b.CTR_NEXT_DAY, &b.CTR_PREVIOUS, b.CTR_NEXT,
+       m.TRIBUTARY_CONSTITUENT_COUNT, m.TRIBUTARY_CONSTITUENT_LIST, b.CTR_FILE_ON},
+      {b.QIN_UNIT, b.QIN_PREVIOUS_DAY, b.QIN_NEXT_DAY, &b.QIN_PREVIOUS, b.QIN_NEXT},
+      {b.TIN_UNIT, b.TIN_PREVIOUS_DAY, b.TIN_NEXT_DAY, &b.TIN_PREVIOUS, b.TIN_NEXT},
+      {b.CIN_UNIT, b.CIN_PREVIOUS_DAY, b.CIN_NEXT_DAY, &b.CIN_PREVIOUS, b.CIN_NEXT,
+       m.INFLOW_CONSTITUENT_COUNT, m.INFLOW_CONSTITUENT_LIST, b.CIN_FILE_ON},
+      {b.PRECIPITATION_UNIT, b.PRECIPITATION_PREVIOUS_DAY, b.PRECIPITATION_NEXT_DAY, nullptr,
+       b.PRECIPITATION_RATE_NEXT},
+      {b.T_PRECIPITATION_UNIT, b.T_PRECIPITATION_PREVIOUS_DAY, b.T_PRECIPITATION_NEXT_DAY, nullptr,
+       b.T_PRECIPITATION_NEXT},
+      {b.C_PRECIPITATION_UNIT, b.C_PRECIPITATION_PREVIOUS_DAY, b.C_PRECIPITATION_NEXT_DAY, nullptr,
+       b.C_PRECIPITATION_NEXT, m.PRECIPITATION_CONSTITUENT_COUNT, m.PRECIPITATION_CONSTITUENT_LIST,
+       b.C_PRECIPITATION_FILE_ON},
+      {b.QDTR_UNIT, b.QDTR_PREVIOUS_DAY, b.QDTR_NEXT_DAY, &b.QDTR_PREVIOUS, b.QDTR_NEXT},
+      {b.TDTR_UNIT, b.TDTR_PREVIOUS_DAY, b.TDTR_NEXT_DAY, &b.TDTR_PREVIOUS, b.TDTR_NEXT},
+      {b.CDT_UNIT, b.CDT_PREVIOUS_DAY, b.CDT_NEXT_DAY, &b.CDT_PREVIOUS, b.CDT_NEXT,
+       m.DISTRIBUTED_TRIBUTARY_CONSTITUENT_COUNT, m.DISTRIBUTED_TRIBUTARY_CONSTITUENT_LIST,
+       b.CDT_FILE_ON},
+      {m.ELUH_FILE,
+       m.T_UPSTREAM_HEAD_FILE,
+       m.C_UPSTREAM_HEAD_FILE,
+       m.BRANCH_UPSTREAM_SEGMENT,
+       {b.ELUH_UNIT, b.ELUH_PREVIOUS_DAY, b.ELUH_NEXT_DAY, &b.ELUH_PREVIOUS, b.ELUH_NEXT},
+       m.ELUH,
+       b.T_UPSTREAM_HEAD_UNIT,
+       b.T_UPSTREAM_HEAD_PREVIOUS_DAY,
+       b.T_UPSTREAM_HEAD_NEXT_DAY,
+       b.T_UPSTREAM_HEAD_PREVIOUS,
+       b.T_UPSTREAM_HEAD_NEXT,
+       m.T_UPSTREAM_HEAD,
+       b.C_UPSTREAM_HEAD_UNIT,
+       b.C_UPSTREAM_HEAD_PREVIOUS_DAY,
+       b.C_UPSTREAM_HEAD_NEXT_DAY,
+       b.C_UPSTREAM_HEAD_PREVIOUS,
+       b.C_UPSTREAM_HEAD_NEXT,
+       m.C_UPSTREAM_HEAD},
+      {m.ELDH_FILE,
+       m.T_DOWNSTREAM_HEAD_FILE,
+       m.C_DOWNSTREAM_HEAD_FILE,
+       m.BRANCH_DOWNSTREAM_SEGMENT,
+       {b.ELDH_UNIT, b.ELDH_PREVIOUS_DAY, b.ELDH_NEXT_DAY, &b.ELDH_PREVIOUS, b.ELDH_NEXT},
+       m.ELDH,
+       b.T_DOWNSTREAM_HEAD_UNIT,
+       b.T_DOWNSTREAM_HEAD_PREVIOUS_DAY,
+       b.T_DOWNSTREAM_HEAD_NEXT_DAY,
+       b.T_DOWNSTREAM_HEAD_PREVIOUS,
+       b.T_DOWNSTREAM_HEAD_NEXT,
+       m.T_DOWNSTREAM_HEAD,
+       b.C_DOWNSTREAM_HEAD_UNIT,
+       b.C_DOWNSTREAM_HEAD_PREVIOUS_DAY,
+       b.C_DOWNSTREAM_HEAD_NEXT_DAY,
+       b.C_DOWNSTREAM_HEAD_PREVIOUS,
+       b.C_DOWNSTREAM_HEAD_NEXT,
+       m.C_DOWNSTREAM_HEAD},
+  };
 }
 
 void OpenSeriesFile(Model& m, Int unit, const Text<72>& name) {
@@ -140,7 +106,7 @@ void ReadShadingTable(Model& m, Int unit) {
   BoundaryRecordReader& reader = m.boundary.reader;
   for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) {
     reader.BeginShadingLine(m.io, unit, i);
-    for (Array<Real, 1> StructureArrays::* field : kShadeFields) (m.*field)(i) = reader.NextValue();
+    for (Array<Real, 1> StructureArrays::*field : kShadeFields) (m.*field)(i) = reader.NextValue();
     for (Int sector = 1; sector <= kShadeSectors; ++sector) {
       m.TOPOGRAPHIC_SHADE_ANGLE(i, sector) = reader.NextValue();
     }
@@ -167,16 +133,9 @@ Real ReadMeteorologyRecord(Model& m, Int jw, Real earlier_day) {
   return day;
 }
 
-Real ReadGroupFlowRecord(Model& m, Real earlier_day) {
-  return Read(m, m.boundary.WITHDRAWAL_GROUP_FLOW_UNIT, RecordShape::kWrapped,
-              m.WITHDRAWAL_GROUP_COUNT, earlier_day,
-              [&](Int g) -> Real& { return m.Q_GROUP_NEXT(g); });
-}
-
-Real ReadBlendTargetRecord(Model& m, Real earlier_day) {
-  BoundaryInputWork& b = m.boundary;
-  return Read(m, b.BLEND_TARGET_UNIT, RecordShape::kWrapped, m.WITHDRAWAL_GROUP_COUNT,
-              earlier_day, [&](Int g) -> Real& { return b.GROUP_BLEND_TARGET_NEXT(g); });
+Real ReadGroupRecord(Model& m, Int unit, Array<Real, 1>& next, Real earlier_day) {
+  return Read(m, unit, RecordShape::kWrapped, m.WITHDRAWAL_GROUP_COUNT, earlier_day,
+              [&](Int g) -> Real& { return next(g); });
 }
 
 Real ReadStructureFlowRecord(Model& m, Int jb, Real earlier_day) {

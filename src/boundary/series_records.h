@@ -23,16 +23,6 @@ struct ValueSeries {
   Array<Real, 1>& next;
 };
 
-ValueSeries ExtinctionSeries(BoundaryInputWork& b);
-ValueSeries TributaryFlowSeries(BoundaryInputWork& b);
-ValueSeries TributaryTemperatureSeries(BoundaryInputWork& b);
-ValueSeries InflowSeries(BoundaryInputWork& b);
-ValueSeries InflowTemperatureSeries(BoundaryInputWork& b);
-ValueSeries PrecipitationSeries(BoundaryInputWork& b);
-ValueSeries PrecipitationTemperatureSeries(BoundaryInputWork& b);
-ValueSeries DistributedTributarySeries(BoundaryInputWork& b);
-ValueSeries DistributedTributaryTemperatureSeries(BoundaryInputWork& b);
-
 // A concentration series of one file per entity whose records hold the
 // entity's listed constituents, list(1 .. count(entity), entity), in list
 // order; read only where file_on(entity).
@@ -46,11 +36,6 @@ struct ConcentrationSeries {
   const Array<Int, 2>& list;
   const Array<Logical, 1>& file_on;
 };
-
-ConcentrationSeries TributaryConcentrationSeries(Model& m);
-ConcentrationSeries InflowConcentrationSeries(Model& m);
-ConcentrationSeries PrecipitationConcentrationSeries(Model& m);
-ConcentrationSeries DistributedTributaryConcentrationSeries(Model& m);
 
 // The three series of one external head of a branch: the elevation, the
 // temperature profile of layers 2 .. K_BOTTOM of the branch's end segment,
@@ -77,8 +62,27 @@ struct HeadSeries {
   Array<Real, 3>& c_current;
 };
 
-HeadSeries UpstreamHeadSeries(Model& m);
-HeadSeries DownstreamHeadSeries(Model& m);
+// Every series of one value, of concentrations or of an external head, as
+// the start, the advance and the interpolation of the inputs see them.
+struct BoundarySeries {
+  ValueSeries extinction;
+  ValueSeries tributary_flow;
+  ValueSeries tributary_temperature;
+  ConcentrationSeries tributary_concentrations;
+  ValueSeries inflow;
+  ValueSeries inflow_temperature;
+  ConcentrationSeries inflow_concentrations;
+  ValueSeries precipitation;
+  ValueSeries precipitation_temperature;
+  ConcentrationSeries precipitation_concentrations;
+  ValueSeries distributed;
+  ValueSeries distributed_temperature;
+  ConcentrationSeries distributed_concentrations;
+  HeadSeries upstream_head;
+  HeadSeries downstream_head;
+};
+
+BoundarySeries DescribeSeries(Model& m);
 
 // Opens the file `name` (trailing blanks not part of it) on `unit` and
 // passes over its header.
@@ -92,10 +96,9 @@ Real ReadWindShelterRecord(Model& m, Real earlier_day);
 // Single-line: air temperature, dew point, wind speed, wind direction, cloud
 // cover and, with SHORT_WAVE_INPUT(jw), short-wave radiation times 0.94.
 Real ReadMeteorologyRecord(Model& m, Int jw, Real earlier_day);
-// Wrapped: one flow per withdrawal group, into Q_GROUP_NEXT.
-Real ReadGroupFlowRecord(Model& m, Real earlier_day);
-// Wrapped: one target per withdrawal group, into GROUP_BLEND_TARGET_NEXT.
-Real ReadBlendTargetRecord(Model& m, Real earlier_day);
+// Wrapped: one value per withdrawal group (a group flow or a blending
+// target), into next(group).
+Real ReadGroupRecord(Model& m, Int unit, Array<Real, 1>& next, Real earlier_day);
 // Wrapped: the flows of structures 1 .. N_STRUCTURES(jb), into QSTR_NEXT.
 Real ReadStructureFlowRecord(Model& m, Int jb, Real earlier_day);
 // Single-line: one value per gate, into GATE_OPENING_NEXT.

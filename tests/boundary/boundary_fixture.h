@@ -13,9 +13,12 @@
 // values from the files' formulas noted in boundary_fixture.cpp.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/model.h"
 
@@ -61,5 +64,23 @@ std::unique_ptr<Model> MakeBareModel(const FixtureCounts& counts = {});
 
 // The full fixture described above, every series switched on.
 std::unique_ptr<Model> MakeFixtureModel();
+
+// One stored value to check: what it is, the value found and the one expected.
+struct ValueCase {
+  std::string what;
+  Real found;
+  Real expected;
+};
+
+// Each found value equals the expected one to within `tolerance`.
+inline void ExpectValues(const std::vector<ValueCase>& cases, Real tolerance = 0.0) {
+  for (const ValueCase& c : cases) {
+    if (tolerance == 0.0) {
+      EXPECT_DOUBLE_EQ(c.found, c.expected) << c.what;
+    } else {
+      EXPECT_NEAR(c.found, c.expected, tolerance) << c.what;
+    }
+  }
+}
 
 }  // namespace rv::testing

@@ -11,6 +11,7 @@
 namespace rv {
 namespace {
 
+using testing::ExpectValues;
 using testing::FixtureCounts;
 using testing::FixtureFolder;
 using testing::InputStopMessage;
@@ -35,8 +36,12 @@ std::vector<UnitFile> OpenUnits(const Model& m, Int first, Int last) {
   return open;
 }
 
-bool operator==(const UnitFile& a, const UnitFile& b) { return a.unit == b.unit && a.file == b.file; }
-void PrintTo(const UnitFile& u, std::ostream* os) { *os << u.unit << " " << u.file; }
+bool operator==(const UnitFile& a, const UnitFile& b) {
+  return a.unit == b.unit && a.file == b.file;
+}
+void PrintTo(const UnitFile& u, std::ostream* os) {
+  *os << u.unit << " " << u.file;
+}
 
 TEST(InitTimeVaryingInputs, GivesUnitsUpwardFromNextFreeUnitInTheOrderOfOpening) {
   WorkingDirectory here(FixtureFolder());
@@ -62,8 +67,15 @@ TEST(InitTimeVaryingInputs, GivesUnitsUpwardFromNextFreeUnitInTheOrderOfOpening)
          m.N_STRUCTURES(1) = 2;
          m.STRUCTURE_OUTFLOW_FILE(1) = "qot.npt";
        },
-       {{50, "wsc.npt"}, {51, "shade.npt"}, {52, "met.npt"}, {53, "ext.npt"}, {54, "qtr.npt"},
-        {55, "ttr.npt"}, {56, "qin.npt"}, {57, "tin.npt"}, {58, "qot.npt"}}},
+       {{50, "wsc.npt"},
+        {51, "shade.npt"},
+        {52, "met.npt"},
+        {53, "ext.npt"},
+        {54, "qtr.npt"},
+        {55, "ttr.npt"},
+        {56, "qin.npt"},
+        {57, "tin.npt"},
+        {58, "qot.npt"}}},
       {"two waterbodies, light extinction only in the second",
        {.waterbodies = 2},
        [](Model& m) {
@@ -103,8 +115,13 @@ TEST(InitTimeVaryingInputs, GivesUnitsUpwardFromNextFreeUnitInTheOrderOfOpening)
          m.C_UPSTREAM_HEAD_FILE(2) = "cuh.npt";
          m.K_BOTTOM(8) = 4;
        },
-       {{50, "wsc.npt"}, {51, "shade.npt"}, {52, "met.npt"}, {53, "qin.npt"}, {54, "tin.npt"},
-        {55, "euh.npt"}, {56, "tuh.npt"}}},
+       {{50, "wsc.npt"},
+        {51, "shade.npt"},
+        {52, "met.npt"},
+        {53, "qin.npt"},
+        {54, "tin.npt"},
+        {55, "euh.npt"},
+        {56, "tuh.npt"}}},
   };
   for (const Case& c : cases) {
     std::unique_ptr<Model> p = MakeBareModel(c.counts);
@@ -120,23 +137,13 @@ TEST(InitTimeVaryingInputs, OpensEveryKindOfFileOfTheFixtureInItsOrder) {
   std::unique_ptr<Model> p = MakeFixtureModel();
   InitTimeVaryingInputs(*p);
   const std::vector<UnitFile> expected = {
-      {50, "wsc.npt"},   {51, "shade.npt"}, {52, "met.npt"}, {53, "ext.npt"},   {54, "qgr.npt"},
-      {55, "blend.npt"}, {56, "qtr.npt"},   {57, "ttr.npt"}, {58, "ctr.npt"},   {59, "qin.npt"},
-      {60, "tin.npt"},   {61, "cin.npt"},   {62, "qot.npt"}, {63, "pre.npt"},   {64, "tpr.npt"},
-      {65, "cpr.npt"},   {66, "qdt.npt"},   {67, "tdt.npt"}, {68, "cdt.npt"},   {69, "pre.npt"},
-      {70, "tpr.npt"},   {71, "cpr.npt"},   {72, "euh.npt"}, {73, "tuh.npt"},   {74, "cuh.npt"},
+      {50, "wsc.npt"},   {51, "shade.npt"}, {52, "met.npt"}, {53, "ext.npt"}, {54, "qgr.npt"},
+      {55, "blend.npt"}, {56, "qtr.npt"},   {57, "ttr.npt"}, {58, "ctr.npt"}, {59, "qin.npt"},
+      {60, "tin.npt"},   {61, "cin.npt"},   {62, "qot.npt"}, {63, "pre.npt"}, {64, "tpr.npt"},
+      {65, "cpr.npt"},   {66, "qdt.npt"},   {67, "tdt.npt"}, {68, "cdt.npt"}, {69, "pre.npt"},
+      {70, "tpr.npt"},   {71, "cpr.npt"},   {72, "euh.npt"}, {73, "tuh.npt"}, {74, "cuh.npt"},
       {75, "edh.npt"},   {76, "tdh.npt"},   {77, "cdh.npt"}, {78, "gate.npt"}};
   EXPECT_EQ(OpenUnits(*p, 0, 200), expected);
-}
-
-struct ValueCase {
-  std::string what;
-  Real found;
-  Real expected;
-};
-
-void ExpectValues(const std::vector<ValueCase>& cases) {
-  for (const ValueCase& c : cases) EXPECT_DOUBLE_EQ(c.found, c.expected) << c.what;
 }
 
 TEST(InitTimeVaryingInputs, FirstRecordIsCurrentAndPreviousSecondIsNext) {

@@ -11,6 +11,7 @@
 namespace rv {
 namespace {
 
+using testing::ExpectValues;
 using testing::FixtureFolder;
 using testing::InputStopMessage;
 using testing::kAge;
@@ -64,12 +65,7 @@ TEST(ReadTimeVaryingInputs, EverySeriesMovesToTheLastRecordDue) {
   Model& m = *p;
   StartAndReadAt(m, 4.5);  // the records of day 4 are current
   const BoundaryInputWork& b = m.boundary;
-  struct ValueCase {
-    std::string what;
-    Real found;
-    Real expected;
-  };
-  const std::vector<ValueCase> cases = {
+  ExpectValues({
       {"WIND_SHELTERING(1), day 3", m.WIND_SHELTERING(1), 0.81},
       {"WIND_SHELTER_NEXT_DAY", b.WIND_SHELTER_NEXT_DAY, 10.0},
       {"SRON", m.SRON(1), 1880.0},
@@ -104,8 +100,7 @@ TEST(ReadTimeVaryingInputs, EverySeriesMovesToTheLastRecordDue) {
       {"GATE_OPENING(1)", m.GATE_OPENING(1), 2.0},
       {"EL_GATE_SILL(2)", m.EL_GATE_SILL(2), 105.5},
       {"GATE_OPENING(2)", m.GATE_OPENING(2), 1.0},
-  };
-  for (const ValueCase& c : cases) EXPECT_DOUBLE_EQ(c.found, c.expected) << c.what;
+  });
 }
 
 TEST(ReadTimeVaryingInputs, ProcessSwitchesClearWhatTheySuppress) {
@@ -117,36 +112,48 @@ TEST(ReadTimeVaryingInputs, ProcessSwitchesClearWhatTheySuppress) {
     std::function<std::vector<Real>(const Model&)> kept;     // still read and set
   };
   const std::vector<Case> cases = {
-      {"inflows off",
-       [](Model& m) { m.INFLOWS_OFF(1) = true; },
+      {"inflows off", [](Model& m) { m.INFLOWS_OFF(1) = true; },
        [](const Model& m) {
          const BoundaryInputWork& b = m.boundary;
-         return std::vector<Real>{m.QIN(1), m.QIN_INPUT(1), b.QIN_PREVIOUS(1), b.QIN_NEXT(1),
-                                  m.QDTR(1), b.QDTR_PREVIOUS(1), b.QDTR_NEXT(1),
-                                  m.PRECIPITATION_RATE(2), b.PRECIPITATION_RATE_NEXT(2), m.QTR(1),
-                                  b.QTR_PREVIOUS(1), b.QTR_NEXT(1), m.QWD(1), m.QWD(3),
-                                  m.Q_GROUP(2), b.Q_GROUP_PREVIOUS(2), m.Q_GROUP_NEXT(2)};
+         return std::vector<Real>{m.QIN(1),
+                                  m.QIN_INPUT(1),
+                                  b.QIN_PREVIOUS(1),
+                                  b.QIN_NEXT(1),
+                                  m.QDTR(1),
+                                  b.QDTR_PREVIOUS(1),
+                                  b.QDTR_NEXT(1),
+                                  m.PRECIPITATION_RATE(2),
+                                  b.PRECIPITATION_RATE_NEXT(2),
+                                  m.QTR(1),
+                                  b.QTR_PREVIOUS(1),
+                                  b.QTR_NEXT(1),
+                                  m.QWD(1),
+                                  m.QWD(3),
+                                  m.Q_GROUP(2),
+                                  b.Q_GROUP_PREVIOUS(2),
+                                  m.Q_GROUP_NEXT(2)};
        },
        [](const Model& m) {
          return std::vector<Real>{m.TIN_INPUT(1), m.CIN_INPUT(kTds, 1), m.TTR(1)};
        }},
-      {"outflows off",
-       [](Model& m) { m.OUTFLOWS_OFF(1) = true; },
+      {"outflows off", [](Model& m) { m.OUTFLOWS_OFF(1) = true; },
        [](const Model& m) {
          const BoundaryInputWork& b = m.boundary;
          return std::vector<Real>{m.QSTR(1, 1), m.QSTR(2, 1), b.QSTR_PREVIOUS(2, 1),
                                   b.QSTR_NEXT(1, 1)};
        },
-       [](const Model& m) { return std::vector<Real>{m.QIN_INPUT(1), m.QWD(1)}; }},
-      {"wind off",
-       [](Model& m) { m.WIND_OFF(1) = true; },
+       [](const Model& m) {
+         return std::vector<Real>{m.QIN_INPUT(1), m.QWD(1)};
+       }},
+      {"wind off", [](Model& m) { m.WIND_OFF(1) = true; },
        [](const Model& m) {
          const BoundaryInputWork& b = m.boundary;
          return std::vector<Real>{m.WIND_SPEED(1), b.WIND_SPEED_PREVIOUS(1), b.WIND_SPEED_NEXT(1)};
        },
-       [](const Model& m) { return std::vector<Real>{m.PHI(1), m.TAIR(1)}; }},
-      {"heat exchange off with short-wave input",
-       [](Model& m) { m.HEAT_EXCHANGE_OFF(1) = true; },
+       [](const Model& m) {
+         return std::vector<Real>{m.PHI(1), m.TAIR(1)};
+       }},
+      {"heat exchange off with short-wave input", [](Model& m) { m.HEAT_EXCHANGE_OFF(1) = true; },
        [](const Model& m) {
          const BoundaryInputWork& b = m.boundary;
          return std::vector<Real>{m.SRON(1), b.SRON_PREVIOUS(1), b.SRON_NEXT(1)};

@@ -77,10 +77,10 @@ TEST(BoundaryRecordReader, FieldRules) {
   // Blanks inside a field are ignored, a blank field and a field past the
   // end of a short line read 0, digits without a point are whole numbers,
   // D marks an exponent, and fields after the last one needed are ignored.
-  ReaderFile file(Fields({"   1.500", "      12", "        ", " 1 2 . 5", "  1.5D+2", "-2.5E-01",
-                          "  -.25  "}) +
-                  "\n" + Fields({"       2", "     7.0"}) + "\n" +
-                  Fields({"     3.0", "     1.0", "     2.0", "   999.0"}) + "\n");
+  ReaderFile file(
+      Fields({"   1.500", "      12", "        ", " 1 2 . 5", "  1.5D+2", "-2.5E-01", "  -.25  "}) +
+      "\n" + Fields({"       2", "     7.0"}) + "\n" +
+      Fields({"     3.0", "     1.0", "     2.0", "   999.0"}) + "\n");
   EXPECT_EQ(file.Read(RecordShape::kSingleLine, 6),
             (std::vector<Real>{1.5, 12.0, 0.0, 12.5, 150.0, -0.25, -0.25}));
   EXPECT_EQ(file.Read(RecordShape::kSingleLine, 3), (std::vector<Real>{2.0, 7.0, 0.0, 0.0}));
@@ -107,14 +107,15 @@ TEST(BoundaryRecordReader, ReadsLongLinesWhole) {
 TEST(BoundaryRecordReader, StopsNamingFileLineAndField) {
   struct Case {
     std::string what;
-    std::string file;  // the whole file
-    Int count;         // values of the records read
-    int records;       // records read before the one that fails
+    std::string file;     // the whole file
+    Int count;            // values of the records read
+    int records;          // records read before the one that fails
     std::string message;  // what follows "<path>, "
   };
   const std::string r1 = "     1.0     1.0\n";
   const std::vector<Case> cases = {
-      {"header cut short", "title\nsecond\n", 1, 0, "line 3: the file ends within its three header lines"},
+      {"header cut short", "title\nsecond\n", 1, 0,
+       "line 3: the file ends within its three header lines"},
       {"no record after the header", kHeader, 1, 0,
        "line 4, field 1 (columns 1-8): the file has no record after its header"},
       {"no further record", kHeader + r1, 1, 1,
