@@ -239,13 +239,8 @@ void InitTimeVaryingInputs(Model& m) {
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
     b.METEOROLOGY_UNIT(jw) = counter++;
     OpenSeriesFile(m, b.METEOROLOGY_UNIT(jw), m.METEOROLOGY_FILE(jw));
-    b.METEOROLOGY_PREVIOUS_DAY(jw) = ReadMeteorologyRecord(m, jw, kFirstRecord);
-    m.TAIR(jw) = b.TAIR_PREVIOUS(jw) = b.TAIR_NEXT(jw);
-    m.TDEW(jw) = b.TDEW_PREVIOUS(jw) = b.TDEW_NEXT(jw);
-    m.WIND_SPEED(jw) = b.WIND_SPEED_PREVIOUS(jw) = b.WIND_SPEED_NEXT(jw);
-    m.PHI(jw) = b.PHI_PREVIOUS(jw) = b.PHI_NEXT(jw);
-    m.CLOUD(jw) = b.CLOUD_PREVIOUS(jw) = b.CLOUD_NEXT(jw);
-    if (m.SHORT_WAVE_INPUT(jw)) m.SRON(jw) = b.SRON_PREVIOUS(jw) = b.SRON_NEXT(jw);
+    b.METEOROLOGY_NEXT_DAY(jw) = ReadMeteorologyRecord(m, jw, kFirstRecord);
+    ConsumeMeteorologyRecord(m, jw);
     b.METEOROLOGY_NEXT_DAY(jw) = ReadMeteorologyRecord(m, jw, b.METEOROLOGY_PREVIOUS_DAY(jw));
 
     if (m.EXTINCTION_INPUT(jw)) {
@@ -258,25 +253,18 @@ void InitTimeVaryingInputs(Model& m) {
   if (m.WITHDRAWAL_COUNT > 0) {
     b.WITHDRAWAL_GROUP_FLOW_UNIT = counter++;
     OpenSeriesFile(m, b.WITHDRAWAL_GROUP_FLOW_UNIT, m.WITHDRAWAL_GROUP_FLOW_FILE);
-    b.WITHDRAWAL_GROUP_FLOW_PREVIOUS_DAY =
+    b.WITHDRAWAL_GROUP_FLOW_NEXT_DAY =
         ReadGroupRecord(m, b.WITHDRAWAL_GROUP_FLOW_UNIT, m.Q_GROUP_NEXT, kFirstRecord);
-    for (Int g = 1; g <= m.WITHDRAWAL_GROUP_COUNT; ++g) {
-      m.Q_GROUP(g) = b.Q_GROUP_PREVIOUS(g) = m.Q_GROUP_NEXT(g);
-    }
-    for (Int w = 1; w <= m.WITHDRAWAL_COUNT; ++w) {
-      m.QWD(w) = m.Q_GROUP(m.WITHDRAWAL_GROUP(w)) * m.WITHDRAWAL_BLEND_RATIO(w);
-    }
+    ConsumeGroupFlowRecord(m);
     b.WITHDRAWAL_GROUP_FLOW_NEXT_DAY = ReadGroupRecord(
         m, b.WITHDRAWAL_GROUP_FLOW_UNIT, m.Q_GROUP_NEXT, b.WITHDRAWAL_GROUP_FLOW_PREVIOUS_DAY);
 
     if (m.SLIDE_WITHDRAWALS_PRESENT) {
       b.BLEND_TARGET_UNIT = counter++;
       OpenSeriesFile(m, b.BLEND_TARGET_UNIT, m.BLEND_TARGET_FILE);
-      b.BLEND_TARGET_PREVIOUS_DAY =
+      b.BLEND_TARGET_NEXT_DAY =
           ReadGroupRecord(m, b.BLEND_TARGET_UNIT, b.GROUP_BLEND_TARGET_NEXT, kFirstRecord);
-      for (Int g = 1; g <= m.WITHDRAWAL_GROUP_COUNT; ++g) {
-        m.GROUP_BLEND_TARGET(g) = b.GROUP_BLEND_TARGET_PREVIOUS(g) = b.GROUP_BLEND_TARGET_NEXT(g);
-      }
+      ConsumeBlendTargetRecord(m);
       b.BLEND_TARGET_NEXT_DAY = ReadGroupRecord(m, b.BLEND_TARGET_UNIT, b.GROUP_BLEND_TARGET_NEXT,
                                                 b.BLEND_TARGET_PREVIOUS_DAY);
     }

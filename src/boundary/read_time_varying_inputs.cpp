@@ -143,16 +143,7 @@ void ReadTimeVaryingInputs(Model& m, Real& next_input_day) {
   // 2-3. Meteorology and light extinction, waterbody by waterbody.
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
     Advance(
-        m, b.METEOROLOGY_NEXT_DAY(jw), next_input_day,
-        [&] {
-          b.METEOROLOGY_PREVIOUS_DAY(jw) = b.METEOROLOGY_NEXT_DAY(jw);
-          m.TAIR(jw) = b.TAIR_PREVIOUS(jw) = b.TAIR_NEXT(jw);
-          m.TDEW(jw) = b.TDEW_PREVIOUS(jw) = b.TDEW_NEXT(jw);
-          m.WIND_SPEED(jw) = b.WIND_SPEED_PREVIOUS(jw) = b.WIND_SPEED_NEXT(jw);
-          m.PHI(jw) = b.PHI_PREVIOUS(jw) = b.PHI_NEXT(jw);
-          m.CLOUD(jw) = b.CLOUD_PREVIOUS(jw) = b.CLOUD_NEXT(jw);
-          if (m.SHORT_WAVE_INPUT(jw)) m.SRON(jw) = b.SRON_PREVIOUS(jw) = b.SRON_NEXT(jw);
-        },
+        m, b.METEOROLOGY_NEXT_DAY(jw), next_input_day, [&] { ConsumeMeteorologyRecord(m, jw); },
         [&](Real last) { return ReadMeteorologyRecord(m, jw, last); });
     if (m.EXTINCTION_INPUT(jw)) {
       AdvanceValue(m, series.extinction, jw, m.WATER_LIGHT_EXTINCTION(jw), next_input_day);
@@ -163,29 +154,13 @@ void ReadTimeVaryingInputs(Model& m, Real& next_input_day) {
   // blend ratios in force, and blending targets.
   if (m.WITHDRAWAL_COUNT > 0) {
     Advance(
-        m, b.WITHDRAWAL_GROUP_FLOW_NEXT_DAY, next_input_day,
-        [&] {
-          b.WITHDRAWAL_GROUP_FLOW_PREVIOUS_DAY = b.WITHDRAWAL_GROUP_FLOW_NEXT_DAY;
-          for (Int g = 1; g <= m.WITHDRAWAL_GROUP_COUNT; ++g) {
-            m.Q_GROUP(g) = b.Q_GROUP_PREVIOUS(g) = m.Q_GROUP_NEXT(g);
-          }
-          for (Int w = 1; w <= m.WITHDRAWAL_COUNT; ++w) {
-            m.QWD(w) = m.Q_GROUP(m.WITHDRAWAL_GROUP(w)) * m.WITHDRAWAL_BLEND_RATIO(w);
-          }
-        },
+        m, b.WITHDRAWAL_GROUP_FLOW_NEXT_DAY, next_input_day, [&] { ConsumeGroupFlowRecord(m); },
         [&](Real last) {
           return ReadGroupRecord(m, b.WITHDRAWAL_GROUP_FLOW_UNIT, m.Q_GROUP_NEXT, last);
         });
     if (m.SLIDE_WITHDRAWALS_PRESENT) {
       Advance(
-          m, b.BLEND_TARGET_NEXT_DAY, next_input_day,
-          [&] {
-            b.BLEND_TARGET_PREVIOUS_DAY = b.BLEND_TARGET_NEXT_DAY;
-            for (Int g = 1; g <= m.WITHDRAWAL_GROUP_COUNT; ++g) {
-              m.GROUP_BLEND_TARGET(g) = b.GROUP_BLEND_TARGET_PREVIOUS(g) =
-                  b.GROUP_BLEND_TARGET_NEXT(g);
-            }
-          },
+          m, b.BLEND_TARGET_NEXT_DAY, next_input_day, [&] { ConsumeBlendTargetRecord(m); },
           [&](Real last) {
             return ReadGroupRecord(m, b.BLEND_TARGET_UNIT, b.GROUP_BLEND_TARGET_NEXT, last);
           });

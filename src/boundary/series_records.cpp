@@ -178,6 +178,36 @@ Real ReadHeadConcentrationGroup(Model& m, const HeadSeries& h, Int jb, Real earl
   return day;
 }
 
+void ConsumeMeteorologyRecord(Model& m, Int jw) {
+  BoundaryInputWork& b = m.boundary;
+  b.METEOROLOGY_PREVIOUS_DAY(jw) = b.METEOROLOGY_NEXT_DAY(jw);
+  m.TAIR(jw) = b.TAIR_PREVIOUS(jw) = b.TAIR_NEXT(jw);
+  m.TDEW(jw) = b.TDEW_PREVIOUS(jw) = b.TDEW_NEXT(jw);
+  m.WIND_SPEED(jw) = b.WIND_SPEED_PREVIOUS(jw) = b.WIND_SPEED_NEXT(jw);
+  m.PHI(jw) = b.PHI_PREVIOUS(jw) = b.PHI_NEXT(jw);
+  m.CLOUD(jw) = b.CLOUD_PREVIOUS(jw) = b.CLOUD_NEXT(jw);
+  if (m.SHORT_WAVE_INPUT(jw)) m.SRON(jw) = b.SRON_PREVIOUS(jw) = b.SRON_NEXT(jw);
+}
+
+void ConsumeGroupFlowRecord(Model& m) {
+  BoundaryInputWork& b = m.boundary;
+  b.WITHDRAWAL_GROUP_FLOW_PREVIOUS_DAY = b.WITHDRAWAL_GROUP_FLOW_NEXT_DAY;
+  for (Int g = 1; g <= m.WITHDRAWAL_GROUP_COUNT; ++g) {
+    m.Q_GROUP(g) = b.Q_GROUP_PREVIOUS(g) = m.Q_GROUP_NEXT(g);
+  }
+  for (Int w = 1; w <= m.WITHDRAWAL_COUNT; ++w) {
+    m.QWD(w) = m.Q_GROUP(m.WITHDRAWAL_GROUP(w)) * m.WITHDRAWAL_BLEND_RATIO(w);
+  }
+}
+
+void ConsumeBlendTargetRecord(Model& m) {
+  BoundaryInputWork& b = m.boundary;
+  b.BLEND_TARGET_PREVIOUS_DAY = b.BLEND_TARGET_NEXT_DAY;
+  for (Int g = 1; g <= m.WITHDRAWAL_GROUP_COUNT; ++g) {
+    m.GROUP_BLEND_TARGET(g) = b.GROUP_BLEND_TARGET_PREVIOUS(g) = b.GROUP_BLEND_TARGET_NEXT(g);
+  }
+}
+
 void ApplyGateRecord(Model& m) {
   const BoundaryInputWork& b = m.boundary;
   for (Int jg = 1; jg <= m.GATE_COUNT; ++jg) {

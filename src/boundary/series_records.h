@@ -114,6 +114,14 @@ Real ReadHeadTemperatureRecord(Model& m, const HeadSeries& h, Int jb, Real earli
 // last record.
 Real ReadHeadConcentrationGroup(Model& m, const HeadSeries& h, Int jb, Real earlier_day);
 
+// A record that has come due becomes the current and the previous record:
+// the previous day := the next day, current and previous values := the next
+// values.  The group flows also set the flow of every withdrawal, group flow
+// times blend ratio.
+void ConsumeMeteorologyRecord(Model& m, Int jw);
+void ConsumeGroupFlowRecord(Model& m);
+void ConsumeBlendTargetRecord(Model& m);
+
 // Applies the gate record in GATE_OPENING_NEXT: a "     ZGT" gate takes the
 // value as its sill elevation (opening and both opening exponents 1.0), any
 // other gate as its opening.
