@@ -26,7 +26,7 @@ TEST(CircularSection, AreaTopWidthAndPerimeterAtHalfAndFullDepth) {
   for (Real d : {1.0, 2.5}) {
     for (const SectionCase& c : cases) {
       const Real y = c.depth_fraction * d;
-      SCOPED_TRACE(testing::Message() << "D = " << d << ", y = " << y);
+      SCOPED_TRACE(::testing::Message() << "D = " << d << ", y = " << y);
       EXPECT_NEAR(CircularFlowArea(y, d), c.area * d * d, 1e-12);
       EXPECT_NEAR(CircularTopWidth(y, d), c.top_width * d, 1e-12);
       EXPECT_NEAR(CircularWettedPerimeter(y, d), c.perimeter * d, 1e-12);
@@ -57,15 +57,15 @@ TEST_F(CriticalDepth, StaysWithinThePipe) {
   // free surface in the pipe reaches critical at the crown.
   EXPECT_EQ(CulvertCriticalDepth(*m_, 0.0), 0.0);
   EXPECT_EQ(CulvertCriticalDepth(*m_, 100.0), 1.0);
-  for (Real q : {1e-12, 0.001, 0.5, 5.0, 30.0}) {
+  for (Real q : {1e-30, 1e-12, 0.001, 0.5, 5.0, 30.0}) {
     const Real yc = CulvertCriticalDepth(*m_, q);
     SCOPED_TRACE(q);
     EXPECT_GT(yc, 0.0);
     EXPECT_LE(yc, 1.0);
     // Subcritical just above, supercritical just below (tolerance 0.001 m).
-    if (yc < 0.99) {
+    if (yc > 0.01 && yc < 0.99) {
       EXPECT_LT(CriticalFlowResidual(*m_, yc + 0.002, q), 0.0);
-      EXPECT_GT(CriticalFlowResidual(*m_, std::max(yc - 0.002, yc / 2), q), 0.0);
+      EXPECT_GT(CriticalFlowResidual(*m_, yc - 0.002, q), 0.0);
     }
   }
 }

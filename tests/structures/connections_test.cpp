@@ -11,9 +11,9 @@
 namespace rv {
 namespace {
 
-using testing::MakeTwoWaterbodies;
-using testing::SetCurrentBranch;
-using testing::WaterbodyLayout;
+using fixtures::MakeTwoWaterbodies;
+using fixtures::SetCurrentBranch;
+using fixtures::WaterbodyLayout;
 
 // Branch 2 (waterbody 2, segments 7..9) is tied at both ends to segment 3 of
 // branch 1 (waterbody 1): its upstream boundary column is 6, its downstream
@@ -34,7 +34,7 @@ std::unique_ptr<Model> MakeJoined(const WaterbodyLayout& joined, const Waterbody
 }
 
 void FillJoinedColumn(Model& m) {
-  for (Int k = 1; k <= testing::kLayers; ++k) {
+  for (Int k = 1; k <= fixtures::kLayers; ++k) {
     m.T2(k, kJoined) = 10.0 + k;
     m.T_CURRENT(k, kJoined) = 20.0 + k;
     m.C_OLD(k, kJoined, 1) = 30.0 + k;
@@ -125,7 +125,7 @@ TEST(Connections, RemappedHeadFlowsSumToTheBranchLayerFlows) {
     const auto& stored = downstream ? m->connections.DOWNSTREAM_HEAD_LAYER_FLOW
                                     : m->connections.UPSTREAM_HEAD_LAYER_FLOW;
     Real sum = 0.0, source_sink = 0.0;
-    for (Int k = 1; k <= testing::kLayers; ++k) {
+    for (Int k = 1; k <= fixtures::kLayers; ++k) {
       sum += stored(k, kJoined);
       source_sink += m->Q_SOURCE_SINK(k, kJoined);
     }
@@ -158,7 +158,7 @@ TEST(Connections, DownstreamExchangeOfASlopingBranchUsesTheLayersOfItsFlows) {
   // face meet the joined layers one for one.  Each joined layer must receive
   // the heat of the very layer whose water it received.
   auto m = MakeJoined({9.5, 1.0, 2, 6, 5.0}, {10.0, 1.0, 2, 6, 5.0});
-  const Int id = testing::LastSegment(2);
+  const Int id = fixtures::LastSegment(2);
   m->SIN_BRANCH_SLOPE(2) = 0.1;
   m->COS_BRANCH_SLOPE(2) = std::sqrt(0.99);
   m->SEGMENT_LENGTH(id) = 10.0;
@@ -183,13 +183,13 @@ TEST(Connections, JunctionSplitsTheJoiningFlowByTheAngle) {
   } cases[] = {{std::numbers::pi / 2, 1.0}, {0.0, 1.0}, {std::numbers::pi / 3, -1.0}};
   for (bool downstream : {false, true}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << (downstream ? "downstream " : "upstream ") << c.angle);
+      SCOPED_TRACE(::testing::Message() << (downstream ? "downstream " : "upstream ") << c.angle);
       auto m = MakeJoined({}, {});
       SetCurrentBranch(*m, 1);
       m->CURRENT_SEGMENT = kJoined;
       m->CONNECTED_BRANCH = 2;
       m->JUNCTION_ANGLE = c.angle;
-      const Int face = downstream ? testing::LastSegment(2) : testing::FirstSegment(2) - 1;
+      const Int face = downstream ? fixtures::LastSegment(2) : fixtures::FirstSegment(2) - 1;
       for (Int k = 2; k <= 6; ++k) {
         (downstream ? m->VOLUME_DOWNSTREAM_HEAD : m->VOLUME_UPSTREAM_HEAD)(k, 2) = c.sign * 20.0 * k;
         m->U(k, face) = c.sign * 0.05 * k;
@@ -204,7 +204,7 @@ TEST(Connections, JunctionSplitsTheJoiningFlowByTheAngle) {
         const Real v = 0.05 * k;  // the same face areas on both sides
         EXPECT_NEAR(m->LATERAL_INFLOW(k, kJoined), q * std::fabs(std::sin(c.angle)), 1e-12) << k;
         EXPECT_NEAR(m->LATERAL_MOMENTUM_SOURCE(k, kJoined),
-                    std::fabs(std::cos(c.angle)) * v * q / testing::kSegmentLength, 1e-12)
+                    std::fabs(std::cos(c.angle)) * v * q / fixtures::kSegmentLength, 1e-12)
             << k;
       }
     }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -48,7 +47,7 @@ TEST(LuSolve, SolvesASystemThatNeedsRowInterchanges) {
 class CulvertStep : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_ = testing::MakeTwoWaterbodies({}, {}, 1);
+    m_ = fixtures::MakeTwoWaterbodies({}, {}, 1);
     CulvertWork& c = m_->culvert;
     c.CULVERT_UPSTREAM_INVERT = 7.0;
     c.CULVERT_DOWNSTREAM_INVERT = 7.0;
@@ -61,29 +60,21 @@ class CulvertStep : public ::testing::Test {
 };
 
 TEST_F(CulvertStep, DryingProfileIsSmoothedAndReported) {
-  // A pipe nearly empty at its downstream end that was draining fast: the
-  // solved depths fall below zero and are replaced by the straight line
-  // between the outer depths; one warning line for the sub-step.
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("rv_culvert_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                    "_" + std::to_string(reinterpret_cast<std::uintptr_t>(m_.get())));
-  std::filesystem::create_directories(dir);
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-
+  // A shallow pipe (5 cm) with a fast jet at its downstream end and a long
+  // sub-step: the solved depths fall to zero or below and are replaced by the
+  // straight line between the outer depths; one warning line for the sub-step.
+  fixtures::ScratchDirectory scratch;
   Model& m = *m_;
   m.pipes.PIPE_FIRST_SUBSTEP(1) = false;
   m.pipes.PIPE_NO_FLOW(1) = false;
-  for (int i = 2; i <= 6; i += 2) m.PIPE_DEPTH(i, 1) = 0.02;
+  for (int i = 2; i <= 6; i += 2) m.PIPE_DEPTH(i, 1) = 0.05;
   for (int i = 1; i <= 7; i += 2) {
-    m.PIPE_VELOCITY(i, 1) = i == 7 ? 4.0 : 0.0;
+    m.PIPE_VELOCITY(i, 1) = i == 7 ? 10.0 : 0.0;
     m.PIPE_VELOCITY_OLD(i, 1) = m.PIPE_VELOCITY(i, 1);
   }
   m.PIPE_DLT_OLD(1) = 1.0;
   Real q = 0.0;
-  const Real zu = 7.05;
-  const Real zd = 7.01;
-  DynamicCulvertStep(m, zu, zd, q, 1, 1.0, 123.4567);
+  DynamicCulvertStep(m, 7.05, 7.01, q, 1, 30.0, 123.4567);
   m.io.CloseAll();
 
   // Horizontal pipe: the line runs from 0.05 m at point 0 to 0.01 m at point 8.
@@ -91,13 +82,11 @@ TEST_F(CulvertStep, DryingProfileIsSmoothedAndReported) {
     EXPECT_NEAR(m.PIPE_DEPTH(i, 1), 0.05 - 0.04 * i / 8.0, 1e-12) << i;
   }
   EXPECT_TRUE(std::isfinite(q));
-  std::ifstream in(dir / "culvert.wrn", std::ios::binary);
+  std::ifstream in(scratch.Path() / "culvert.wrn", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text,
             "water levels for culvert   1 on Julian Day    123.457 are <= 0 - predictions have been "
             "smoothed\r\n");
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(CulvertStep, DryOutfallAndUnadvancedStateGiveFiniteFlow) {

@@ -23,7 +23,7 @@ constexpr Real kLoss = 0.5;
 // out of the model; both waterbodies stand at 10 m unless a test lowers them
 // through Z.
 std::unique_ptr<Model> MakePipeModel(Real upstream_level, Real downstream_level, bool to_segment = true) {
-  auto m = testing::MakeTwoWaterbodies({}, {}, 1);
+  auto m = fixtures::MakeTwoWaterbodies({}, {}, 1);
   m->PIPE_UPSTREAM_SEGMENT(1) = 3;
   m->PIPE_DOWNSTREAM_SEGMENT(1) = to_segment ? 8 : 0;
   m->PIPE_UPSTREAM_BRANCH(1) = 1;
@@ -44,6 +44,7 @@ std::unique_ptr<Model> MakePipeModel(Real upstream_level, Real downstream_level,
 }
 
 TEST(PipeFlows, PipeBetweenEqualLevelsStaysAtRest) {
+  fixtures::ScratchDirectory scratch;
   for (Real level : {9.0, 7.6}) {  // drowned at both crowns; part full
     SCOPED_TRACE(level);
     auto m = MakePipeModel(level, level);
@@ -56,6 +57,7 @@ TEST(PipeFlows, PipeBetweenEqualLevelsStaysAtRest) {
 }
 
 TEST(PipeFlows, NoFlowBelowTheInvertsOrWithoutDepthAtTheHigherEnd) {
+  fixtures::ScratchDirectory scratch;
   struct Case {
     Real zu, zd, diameter;
     bool flows;
@@ -66,14 +68,16 @@ TEST(PipeFlows, NoFlowBelowTheInvertsOrWithoutDepthAtTheHigherEnd) {
       {7.5, 6.5, 1.0, true},       // free outfall at the downstream end
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.zu << " " << c.zd);
+    SCOPED_TRACE(::testing::Message() << c.zu << " " << c.zd);
     auto m = MakePipeModel(c.zu, c.zd);
     m->PIPE_DIAMETER(1) = c.diameter;
     PipeFlows(*m, 1, 100.0);
     EXPECT_EQ(m->Q_PIPE(1) != 0.0, c.flows);
     EXPECT_EQ(m->pipes.PIPE_NO_FLOW(1), !c.flows);
     EXPECT_TRUE(std::isfinite(m->Q_PIPE(1)));
-    if (c.flows) EXPECT_GT(m->Q_PIPE(1), 0.0);
+    if (c.flows) {
+      EXPECT_GT(m->Q_PIPE(1), 0.0);
+    }
   }
 }
 
@@ -139,6 +143,7 @@ Real SteadyFlow(Real hup, Real hdn) {
 }
 
 TEST(PipeFlows, DrownedHorizontalPipeSettlesOnTheSteadyFlowOfTheScheme) {
+  fixtures::ScratchDirectory scratch;
   const Real zu = 9.5;
   const Real zd = 9.0;
   auto m = MakePipeModel(zu, zd);
@@ -153,6 +158,7 @@ TEST(PipeFlows, DrownedHorizontalPipeSettlesOnTheSteadyFlowOfTheScheme) {
 }
 
 TEST(PipeFlows, RepeatedFirstStepStartsAgainFromRest) {
+  fixtures::ScratchDirectory scratch;
   // First step of a cold start (NIT = 0), rejected and tried again with half
   // the step: the repeated try must be the first try of the pipe again.
   auto fresh = MakePipeModel(9.5, 7.6);
@@ -165,6 +171,8 @@ TEST(PipeFlows, RepeatedFirstStepStartsAgainFromRest) {
   SavePipeState(*m);
   PipeFlows(*m, 0, 100.0);
   RestorePipeState(*m);
+  EXPECT_TRUE(m->pipes.PIPE_FIRST_SUBSTEP(1));
+  EXPECT_TRUE(m->pipes.PIPE_NO_FLOW(1));
   m->DLT = 30.0;
   PipeFlows(*m, 0, 100.0);
   EXPECT_EQ(m->Q_PIPE(1), fresh->Q_PIPE(1));
@@ -188,6 +196,7 @@ TEST(PipeFlows, RepeatedFirstStepStartsAgainFromRest) {
 }
 
 TEST(PipeFlows, PipeOutOfTheModelDischargesFreely) {
+  fixtures::ScratchDirectory scratch;
   auto m = MakePipeModel(8.0, 0.0, /*to_segment=*/false);
   for (Int nit = 0; nit < 20; ++nit) {
     PipeFlows(*m, nit, 100.0);

@@ -11,7 +11,11 @@
 // layer (Z = 0), so the surface layer is a full layer.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 #include "model/model.h"
 #include "model/run_model.h"
@@ -19,7 +23,7 @@
 #include "structures/culvert.h"
 #include "structures/pipes.h"
 
-namespace rv::testing {
+namespace rv::fixtures {
 
 struct WaterbodyLayout {
   Real surface = 10.0;      // elevation of the top of the surface layer, m
@@ -91,6 +95,33 @@ inline std::unique_ptr<Model> MakeTwoWaterbodies(const WaterbodyLayout& first,
   return model;
 }
 
+// The working directory of a test that lets the code write files of its own
+// ("culvert.wrn"): a fresh directory, removed again with its contents, so
+// that nothing is left in the build tree and parallel tests never meet.
+class ScratchDirectory {
+ public:
+  ScratchDirectory()
+      : previous_(std::filesystem::current_path()),
+        path_(std::filesystem::temp_directory_path() /
+              ("rv_structures_" + std::to_string(::getpid()) + "_" + std::to_string(++count_))) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchDirectory() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(path_);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  static inline int count_ = 0;
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
+
 // Sets the current indices of a branch for a call of a connection entry.
 inline void SetCurrentBranch(Model& m, Int jb) {
   m.CURRENT_WATERBODY = jb;  // one branch per waterbody
@@ -100,4 +131,4 @@ inline void SetCurrentBranch(Model& m, Int jb) {
   m.CURRENT_DOWNSTREAM_SEGMENT = m.BRANCH_DOWNSTREAM_SEGMENT(jb);
 }
 
-}  // namespace rv::testing
+}  // namespace rv::fixtures
