@@ -100,7 +100,7 @@ void CreateWaterbodyTables(Model& m) {
   m.OUTFLOW_DERIVED_SUM.Create(Dimensions::DERIVED_CONSTITUENT_COUNT);
 
   // Withdrawal-output work values, one entry per possible output item.
-  const std::int64_t items = std::int64_t{m.SEGMENT_COUNT} * m.LAYER_COUNT;
+  const std::int64_t items = OutputItemCapacity(m);
   CreateEach(items, m.WITHDRAWAL_OUTPUT_TOTAL_Q, m.WITHDRAWAL_OUTPUT_TOTAL_T);
 }
 

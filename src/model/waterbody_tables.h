@@ -19,13 +19,6 @@
 
 namespace rv {
 
-// Creates each of the listed one-dimensional arrays with extent n (used by
-// the creation of the storage groups).
-template <class... Arrays>
-void CreateEach(std::int64_t n, Arrays&... arrays) {
-  (arrays.Create(n), ...);
-}
-
 struct WaterbodyTables {
   // ------------------------------------------------------------ per-waterbody option keywords
   // (WATERBODY_COUNT each)
