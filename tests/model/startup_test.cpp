@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,18 +8,20 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/model.h"
 #include "model/run_model.h"
+#include "../platform/test_support.h"
 #include "platform/diagnostics.h"
 
 namespace rv {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::InputStopMessage;
+using testing::TempDir;
 
 // The control-file head of tests/model/data: one waterbody, two branches,
 // 9 segments, 6 layers; dimension card 1 has its data on line 16, card 2 on
@@ -44,26 +45,6 @@ std::string CardLine(const std::string& label, const std::vector<long>& values) 
   return line;
 }
 
-// A fresh working directory, removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() /
-            ("rv_startup_" + std::string(test->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 // Runs the test body with the working directory moved to `dir`.
 class InDirectory {
  public:
@@ -76,16 +57,10 @@ class InDirectory {
   fs::path previous_;
 };
 
-void WriteDeck(const fs::path& dir, const std::vector<std::string>& lines) {
-  std::ofstream out(dir / "rv_con.npt", std::ios::binary);
-  for (const std::string& line : lines) out << line << "\r\n";
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+void WriteDeck(const TempDir& dir, const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  TempDir::Write(dir.File("rv_con.npt"), bytes);
 }
 
 struct ProgramResult {
@@ -93,21 +68,21 @@ struct ProgramResult {
   std::string out, err;
 };
 
-ProgramResult RunProgram(const fs::path& dir) {
-  const std::string command = "cd '" + dir.string() + "' && '" + RV_PROGRAM +
+ProgramResult RunProgram(const TempDir& dir) {
+  const std::string command = "cd '" + dir.File("") + "' && '" + RV_PROGRAM +
                               "' > stdout.txt 2> stderr.txt";
   const int raw = std::system(command.c_str());
   ProgramResult r;
   if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
-  r.out = ReadFile(dir / "stdout.txt");
-  r.err = ReadFile(dir / "stderr.txt");
+  r.out = TempDir::Read(dir.File("stdout.txt"));
+  r.err = TempDir::Read(dir.File("stderr.txt"));
   return r;
 }
 
 TEST(ReadControlHead, ReadsTheTitleBlockAndTheDimensionCards) {
   TempDir dir;
-  WriteDeck(dir.path(), FixtureLines());
-  InDirectory in(dir.path());
+  WriteDeck(dir, FixtureLines());
+  InDirectory in(dir.File(""));
   auto model = std::make_unique<Model>();
   Model& m = *model;
   ReadControlHead(m);
@@ -154,8 +129,8 @@ TEST(ReadControlHead, ClampsNegativeCountsAndReadsBlankFieldsAsZero) {
   lines[18] = CardLine("IN/OUTFL", {1, 2, 0, 1, -2, 0, 0, 1});
   lines[21] = CardLine("CONSTIT", {1, -4, 2});  // fields 4 and 5 blank
   TempDir dir;
-  WriteDeck(dir.path(), lines);
-  InDirectory in(dir.path());
+  WriteDeck(dir, lines);
+  InDirectory in(dir.File(""));
   auto model = std::make_unique<Model>();
   Model& m = *model;
   ReadControlHead(m);
@@ -176,14 +151,8 @@ TEST(CreateModelStorage, StorageThatCannotBeHadStopsTheRunWithStatus2) {
   m.SEGMENT_COUNT = 100000;
   m.LAYER_COUNT = 99999999;
   DeriveCounts(m);
-  try {
-    CreateModelStorage(m);
-    FAIL() << "storage of 10^13 cells per constituent was created";
-  } catch (const RunStop& stop) {
-    EXPECT_EQ(stop.Status(), kInputError);
-    EXPECT_NE(std::string(stop.what()).find("storage cannot be had"), std::string::npos)
-        << stop.what();
-  }
+  const std::string message = InputStopMessage([&] { CreateModelStorage(m); });
+  EXPECT_NE(message.find("storage cannot be had"), std::string::npos) << message;
 }
 
 // The program run in a directory holding a (possibly altered) control-file head.
@@ -217,9 +186,9 @@ TEST(Program, EndsCleanlyOnAValidHeadAndStopsWithOneLineOnABadOne) {
       std::vector<std::string> lines = FixtureLines();
       if (c.keep_lines > 0) lines.resize(c.keep_lines);
       for (const auto& [number, text] : c.edits) lines[number - 1] = text;
-      WriteDeck(dir.path(), lines);
+      WriteDeck(dir, lines);
     }
-    const ProgramResult r = RunProgram(dir.path());
+    const ProgramResult r = RunProgram(dir);
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.status == 0) {
       EXPECT_EQ(r.err, "");
