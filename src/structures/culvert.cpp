@@ -136,14 +136,9 @@ void DynamicCulvertStep(Model& m, Real upstream_level, Real downstream_level, Re
 
   // 1. Cleared work storage; inclination and spacing.
   a.Fill(0.0);
-  rhs.Fill(0.0);
-  h.Fill(0.0);
-  v.Fill(0.0);
-  v_previous.Fill(0.0);
-  v_predicted.Fill(0.0);
-  radius.Fill(0.0);
-  area.Fill(0.0);
-  top_width.Fill(0.0);
+  for (Array<Real, 1>* vector : {&rhs, &h, &v, &v_previous, &v_predicted, &radius, &area, &top_width}) {
+    vector->Fill(0.0);
+  }
   const Real slope = (up_invert - down_invert) / length;
   const Real theta = std::asin(slope);
   const Real cos_theta = std::cos(theta);

@@ -22,6 +22,21 @@ void CopyWhole(const A& from, A& to) {
   std::copy(from.begin(), from.end(), to.begin());
 }
 
+// Hands every part of the pipe state that one try of a step changes to
+// copy(state, saved copy): the six arrays of main storage with their copies,
+// and the first-sub-step and no-flow flags with the unit's own copies.
+template <class Copy>
+void ForEachSavedPipeArray(Model& m, Copy copy) {
+  copy(m.PIPE_DEPTH, m.PIPE_DEPTH_SAVED);
+  copy(m.PIPE_VELOCITY, m.PIPE_VELOCITY_SAVED);
+  copy(m.PIPE_VELOCITY_OLD, m.PIPE_VELOCITY_OLD_SAVED);
+  copy(m.PIPE_DEPTH_OLD, m.PIPE_DEPTH_OLD_SAVED);
+  copy(m.PIPE_DLT_OLD, m.PIPE_DLT_OLD_SAVED);
+  copy(m.Q_PIPE_OLD, m.Q_PIPE_OLD_SAVED);
+  copy(m.pipes.PIPE_FIRST_SUBSTEP, m.pipes.PIPE_FIRST_SUBSTEP_SAVED);
+  copy(m.pipes.PIPE_NO_FLOW, m.pipes.PIPE_NO_FLOW_SAVED);
+}
+
 enum class FreeEnd { kNone, kUpstream, kDownstream };
 
 }  // namespace
@@ -43,26 +58,12 @@ void AllocatePipeArrays(Model& m) {
 
 void SavePipeState(Model& m) {
   if (m.PIPE_COUNT <= 0) return;
-  CopyWhole(m.PIPE_DEPTH, m.PIPE_DEPTH_SAVED);
-  CopyWhole(m.PIPE_VELOCITY, m.PIPE_VELOCITY_SAVED);
-  CopyWhole(m.PIPE_VELOCITY_OLD, m.PIPE_VELOCITY_OLD_SAVED);
-  CopyWhole(m.PIPE_DEPTH_OLD, m.PIPE_DEPTH_OLD_SAVED);
-  CopyWhole(m.PIPE_DLT_OLD, m.PIPE_DLT_OLD_SAVED);
-  CopyWhole(m.Q_PIPE_OLD, m.Q_PIPE_OLD_SAVED);
-  CopyWhole(m.pipes.PIPE_FIRST_SUBSTEP, m.pipes.PIPE_FIRST_SUBSTEP_SAVED);
-  CopyWhole(m.pipes.PIPE_NO_FLOW, m.pipes.PIPE_NO_FLOW_SAVED);
+  ForEachSavedPipeArray(m, [](const auto& state, auto& saved) { CopyWhole(state, saved); });
 }
 
 void RestorePipeState(Model& m) {
   if (m.PIPE_COUNT <= 0) return;
-  CopyWhole(m.PIPE_DEPTH_SAVED, m.PIPE_DEPTH);
-  CopyWhole(m.PIPE_VELOCITY_SAVED, m.PIPE_VELOCITY);
-  CopyWhole(m.PIPE_VELOCITY_OLD_SAVED, m.PIPE_VELOCITY_OLD);
-  CopyWhole(m.PIPE_DEPTH_OLD_SAVED, m.PIPE_DEPTH_OLD);
-  CopyWhole(m.PIPE_DLT_OLD_SAVED, m.PIPE_DLT_OLD);
-  CopyWhole(m.Q_PIPE_OLD_SAVED, m.Q_PIPE_OLD);
-  CopyWhole(m.pipes.PIPE_FIRST_SUBSTEP_SAVED, m.pipes.PIPE_FIRST_SUBSTEP);
-  CopyWhole(m.pipes.PIPE_NO_FLOW_SAVED, m.pipes.PIPE_NO_FLOW);
+  ForEachSavedPipeArray(m, [](auto& state, const auto& saved) { CopyWhole(saved, state); });
 }
 
 void PipeFlows(Model& m, Int iteration, Real julian_day) {
