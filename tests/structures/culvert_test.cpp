@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -82,8 +80,7 @@ TEST_F(CulvertStep, DryingProfileIsSmoothedAndReported) {
     EXPECT_NEAR(m.PIPE_DEPTH(i, 1), 0.05 - 0.04 * i / 8.0, 1e-12) << i;
   }
   EXPECT_TRUE(std::isfinite(q));
-  std::ifstream in(scratch.Path() / "culvert.wrn", std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = testing::TempDir::Read(scratch.File("culvert.wrn"));
   EXPECT_EQ(text,
             "water levels for culvert   1 on Julian Day    123.457 are <= 0 - predictions have been "
             "smoothed\r\n");

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
+#include "../platform/test_support.h"
 
 #include "model/model.h"
 #include "model/run_model.h"
@@ -96,30 +96,22 @@ inline std::unique_ptr<Model> MakeTwoWaterbodies(const WaterbodyLayout& first,
 }
 
 // The working directory of a test that lets the code write files of its own
-// ("culvert.wrn"): a fresh directory, removed again with its contents, so
-// that nothing is left in the build tree and parallel tests never meet.
+// ("culvert.wrn"): a fresh temporary directory, left again and removed at
+// the end, so that nothing stays in the build tree and parallel tests never
+// meet.
 class ScratchDirectory {
  public:
-  ScratchDirectory()
-      : previous_(std::filesystem::current_path()),
-        path_(std::filesystem::temp_directory_path() /
-              ("rv_structures_" + std::to_string(::getpid()) + "_" + std::to_string(++count_))) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
+  ScratchDirectory() : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir_.File(""));
   }
-  ~ScratchDirectory() {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-  }
+  ~ScratchDirectory() { std::filesystem::current_path(previous_); }
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
+  std::string File(const std::string& name) const { return dir_.File(name); }
 
  private:
-  static inline int count_ = 0;
+  testing::TempDir dir_;  // removed after the directory has been left
   std::filesystem::path previous_;
-  std::filesystem::path path_;
 };
 
 // Sets the current indices of a branch for a call of a connection entry.
