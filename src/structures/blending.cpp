@@ -362,7 +362,7 @@ class Blending {
   void LogAction(const Record& action) {
     Record r;
     r.Real(m_.JDAY, 8, 3).Blanks(2).Text(action.Line());
-    m_.io.WriteLine(m_.AVOIDANCE_LOG_UNIT, r.Line());
+    WriteRecord(m_.io, m_.AVOIDANCE_LOG_UNIT, r);
   }
 
   void LogSlider(Int w, const char* side, Int layers) {
@@ -378,7 +378,7 @@ class Blending {
       if (w > 1 && (w - 1) % 1000 == 0) r.NewLine();
       r.Real(m_.QWD(w), 8, 3).Real(m_.WITHDRAWAL_BLEND_RATIO(w), 8, 4).Real(m_.EWD(w), 8, 3);
     }
-    for (const std::string& line : r.Lines()) m_.io.WriteLine(m_.BLEND_RATIO_UNIT, line);
+    WriteRecord(m_.io, m_.BLEND_RATIO_UNIT, r);
   }
 
   Model& m_;
