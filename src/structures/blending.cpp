@@ -24,8 +24,8 @@ const Text<8> kMaximum("     MAX");
 // Where a withdrawal sits at the moment of the evaluation.
 struct Place {
   Int segment;
-  Int kt, kb;     // surface and bottom active layer of the segment
-  Real surface;   // water-surface elevation, m
+  Int kt, kb;    // surface and bottom active layer of the segment
+  Real surface;  // water-surface elevation, m
 };
 
 // One evaluation of the blending.  The four work tables live for one call.
@@ -103,7 +103,7 @@ class Blending {
       if (group > 0 && group != m_.WITHDRAWAL_GROUP(w)) continue;
       const Int index = m_.AVOIDANCE_RULE_INDEX(r);
       const Real value = m_.AVOIDANCE_RULE_KIND(r) == kRegular ? m_.C_CURRENT(k, i, index)
-                                                                : m_.DERIVED_QUANTITY(k, i, index);
+                                                               : m_.DERIVED_QUANTITY(k, i, index);
       const Real threshold = m_.AVOIDANCE_RULE_THRESHOLD(r);
       if (m_.AVOIDANCE_RULE_LIMIT(r) == kMinimum && value < threshold) return true;
       if (m_.AVOIDANCE_RULE_LIMIT(r) == kMaximum && value > threshold) return true;

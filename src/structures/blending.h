@@ -32,8 +32,8 @@ Int DayOfWeek(Int day, Int month, Int year);
 // withdrawal kind must be "   FIXED", "   FLOAT" or "   SLIDE", and with
 // withdrawals the list of blending times must not be empty (the next
 // blending time is taken from its first entry).  Stops the run (status 2)
-// with a message naming the field.  Called by the control input once the
-// blending-time list is read.
+// with a message naming the field.  Called by the control input right after
+// the blending-time list (card 57).
 void CheckBlendingInput(Model& m);
 
 }  // namespace rv

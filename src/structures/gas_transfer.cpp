@@ -28,8 +28,7 @@ GasCard CardOf(const Model& m, Int kind, Int j) {
 
 }  // namespace
 
-void GasTransferAtStructure(Model& m, Int kind, Int index, Real temperature,
-                            Real& concentration) {
+void GasTransferAtStructure(Model& m, Int kind, Int index, Real temperature, Real& concentration) {
   const GasCard g = CardOf(m, kind, index);
   // Fresh-water oxygen saturation at the structure's air pressure, g/m3.
   const Real saturation =

@@ -20,7 +20,6 @@ struct Model;
 // any other value the gate tables; `index` is the structure's number within
 // its kind; `temperature` in deg C.  Reads Q_SPILLWAY or Q_GATE of the
 // structure and PRESSURE_ALTITUDE_FACTOR, which the caller sets first.
-void GasTransferAtStructure(Model& m, Int kind, Int index, Real temperature,
-                            Real& concentration);
+void GasTransferAtStructure(Model& m, Int kind, Int index, Real temperature, Real& concentration);
 
 }  // namespace rv

@@ -80,9 +80,12 @@ Real FreeHead(const Levels& h, Real crest) {
 
 void SpillwayFlows(Model& m) {
   for (Int js = 1; js <= m.SPILLWAY_COUNT; ++js) {
-    const Site s{m.SPILLWAY_UPSTREAM_SEGMENT(js),   m.SPILLWAY_DOWNSTREAM_SEGMENT(js),
-                 m.SPILLWAY_UPSTREAM_BRANCH(js),    m.SPILLWAY_DOWNSTREAM_BRANCH(js),
-                 m.SPILLWAY_UPSTREAM_WATERBODY(js), m.SPILLWAY_DOWNSTREAM_WATERBODY(js),
+    const Site s{m.SPILLWAY_UPSTREAM_SEGMENT(js),
+                 m.SPILLWAY_DOWNSTREAM_SEGMENT(js),
+                 m.SPILLWAY_UPSTREAM_BRANCH(js),
+                 m.SPILLWAY_DOWNSTREAM_BRANCH(js),
+                 m.SPILLWAY_UPSTREAM_WATERBODY(js),
+                 m.SPILLWAY_DOWNSTREAM_WATERBODY(js),
                  m.SPILLWAY_LATERAL(js)};
     const Levels h = LevelsAt(m, s, -1.0);
     const Real crest = m.EL_SPILLWAY_CREST(js);
@@ -102,9 +105,12 @@ void SpillwayFlows(Model& m) {
 
 void GateFlows(Model& m) {
   for (Int jg = 1; jg <= m.GATE_COUNT; ++jg) {
-    const Site s{m.GATE_UPSTREAM_SEGMENT(jg),   m.GATE_DOWNSTREAM_SEGMENT(jg),
-                 m.GATE_UPSTREAM_BRANCH(jg),    m.GATE_DOWNSTREAM_BRANCH(jg),
-                 m.GATE_UPSTREAM_WATERBODY(jg), m.GATE_DOWNSTREAM_WATERBODY(jg),
+    const Site s{m.GATE_UPSTREAM_SEGMENT(jg),
+                 m.GATE_DOWNSTREAM_SEGMENT(jg),
+                 m.GATE_UPSTREAM_BRANCH(jg),
+                 m.GATE_DOWNSTREAM_BRANCH(jg),
+                 m.GATE_UPSTREAM_WATERBODY(jg),
+                 m.GATE_DOWNSTREAM_WATERBODY(jg),
                  m.GATE_LATERAL(jg)};
     const Real opening = m.GATE_OPENING(jg);
     const Real sill = m.EL_GATE_SILL(jg);

@@ -15,17 +15,17 @@ namespace {
 // One outlet as the zone search sees it.  Structures and withdrawals share
 // the algorithm; these fields carry their differences.
 struct Outlet {
-  bool structure;     // an outlet structure (else a withdrawal)
-  bool line_sink;     // line sink of `width` (structures only), else point sink
-  Int segment;        // the column the flow is drawn from
-  Int kt, kb;         // surface and bottom active layer
-  Real shift;         // slope correction of the layer tops at the outlet's face, m
-  Real surface;       // water-surface elevation at the outlet, m
-  Real elevation;     // outlet elevation from the tables, m
-  Int top_limit;      // highest layer the zone may reach
-  Int bottom_limit;   // lowest layer the zone may reach
-  Real flow;          // m3/s
-  Real width;         // m
+  bool structure;    // an outlet structure (else a withdrawal)
+  bool line_sink;    // line sink of `width` (structures only), else point sink
+  Int segment;       // the column the flow is drawn from
+  Int kt, kb;        // surface and bottom active layer
+  Real shift;        // slope correction of the layer tops at the outlet's face, m
+  Real surface;      // water-surface elevation at the outlet, m
+  Real elevation;    // outlet elevation from the tables, m
+  Int top_limit;     // highest layer the zone may reach
+  Int bottom_limit;  // lowest layer the zone may reach
+  Real flow;         // m3/s
+  Real width;        // m
 };
 
 // The zone and the outlet position after the limits and the corrections.
@@ -79,6 +79,23 @@ Real YieldArea(const Model& m, const Outlet& o, Int k) {
   return k == o.kt ? m.SURFACE_LAYER_AREA(o.segment) : m.CELL_AREA(k, o.segment);
 }
 
+// Density range of the zone towards one edge: the difference to the edge
+// layer while the zone ends inside the water (`inside`), else the difference
+// to the boundary layer scaled by the half-height d over the outlet's
+// distance `gap` from that boundary (none when the outlet lies on it).
+Real EdgeDensityRange(bool inside, bool on_boundary, Real edge_difference, Real boundary_difference,
+                      Real d, Real gap) {
+  Real range;
+  if (inside) {
+    range = edge_difference;
+  } else if (on_boundary) {
+    range = 1e-20;
+  } else {
+    range = boundary_difference * d / gap;
+  }
+  return std::max(1e-20, range);
+}
+
 // Searches the zone's edges around the outlet and sets the unnormalised
 // layer weights of the zone in SELECTIVE_WITHDRAWAL_LAYER_WORK.  Returns
 // their sum (1 when all are 0 and the zone shares evenly).
@@ -126,27 +143,15 @@ Real WeighZone(Model& m, const Outlet& o, Zone& z) {
     }
   }
 
-  // Density range of the zone: to its edge layers, or scaled down where the
-  // zone reaches the surface or the bottom of its bottom layer.
-  Real delta_top;
-  if (e_s > e_o + d_up) {
-    delta_top = std::abs(rho_o - m.RHO(z.top, i));
-  } else if (e_s == e_o) {
-    delta_top = 1e-20;
-  } else {
-    delta_top = std::abs(rho_o - m.RHO(o.kt, i)) * d_up / (e_s - e_o);
-  }
-  delta_top = std::max(1e-20, delta_top);
+  // Density range of the zone towards the surface and towards the bottom of
+  // its bottom layer.
   const Real b = m.EL_LAYER_TOP(z.bottom + 1, i) - s;
-  Real delta_bottom;
-  if (e_o - d_down > b) {
-    delta_bottom = std::abs(rho_o - m.RHO(z.bottom, i));
-  } else if (e_o == b) {
-    delta_bottom = 1e-20;
-  } else {
-    delta_bottom = std::abs(rho_o - m.RHO(z.bottom, i)) * d_down / (e_o - b);
-  }
-  delta_bottom = std::max(1e-20, delta_bottom);
+  const Real delta_top =
+      EdgeDensityRange(e_s > e_o + d_up, e_s == e_o, std::abs(rho_o - m.RHO(z.top, i)),
+                       std::abs(rho_o - m.RHO(o.kt, i)), d_up, e_s - e_o);
+  const Real delta_bottom =
+      EdgeDensityRange(e_o - d_down > b, e_o == b, std::abs(rho_o - m.RHO(z.bottom, i)),
+                       std::abs(rho_o - m.RHO(z.bottom, i)), d_down, e_o - b);
   Real delta_max = std::max(delta_top, delta_bottom);
   if (o.structure) delta_max = std::max(delta_max, 1e-10);
 
@@ -289,9 +294,9 @@ void CheckWithdrawalLimits(Model& m) {
   CheckLimitTable(m.K_SPILLWAY_UPSTREAM_WITHDRAWAL_TOP, m.K_SPILLWAY_UPSTREAM_WITHDRAWAL_BOTTOM,
                   m.SPILLWAY_COUNT, "K_SPILLWAY_UPSTREAM_WITHDRAWAL_TOP",
                   "K_SPILLWAY_UPSTREAM_WITHDRAWAL_BOTTOM");
-  CheckLimitTable(m.K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_TOP,
-                  m.K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_BOTTOM, m.SPILLWAY_COUNT,
-                  "K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_TOP", "K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_BOTTOM");
+  CheckLimitTable(m.K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_TOP, m.K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_BOTTOM,
+                  m.SPILLWAY_COUNT, "K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_TOP",
+                  "K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_BOTTOM");
   CheckLimitTable(m.K_GATE_UPSTREAM_WITHDRAWAL_TOP, m.K_GATE_UPSTREAM_WITHDRAWAL_BOTTOM,
                   m.GATE_COUNT, "K_GATE_UPSTREAM_WITHDRAWAL_TOP",
                   "K_GATE_UPSTREAM_WITHDRAWAL_BOTTOM");

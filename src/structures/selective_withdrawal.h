@@ -33,9 +33,12 @@ void SelectiveWithdrawalPointSink(Model& m, Int jwd);
 // structures of every branch (the card tables, before the structure set-up
 // releases them), the withdrawals and the intake and reverse-flow limits of
 // pipes, spillways, gates and pumps.  A zone whose bottom limit lies above
-// its top limit would take no water while its flow is still routed on, so
-// such limits stop the run (status 2) with a message naming the field.
-// Called by the control input once the device and withdrawal cards are read.
+// its top limit would take no water while its flow is still routed on, and
+// a withdrawal top limit below the last layer that can be active would send
+// the blending's layer search outside the grid; either stops the run
+// (status 2) with a message naming the field.  Called by the control input
+// right after the blending-time list (card 57), when every device and
+// withdrawal card has been read.
 void CheckWithdrawalLimits(Model& m);
 
 }  // namespace rv

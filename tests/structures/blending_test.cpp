@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "../platform/test_support.h"
 #include "withdrawal_fixture.h"
 
 namespace rv {
@@ -132,8 +131,7 @@ TEST(BlendWithdrawals, LoneOutletPositions) {
       {"slider at the target layer", {"   SLIDE", 95.0, 90.0, 1}, stratified, 95.5, 1.0},
       // No contrast: the middle of the bottom layer.
       {"slider without contrast", {"   SLIDE", 95.0, 90.0, 1}, uniform, 93.5, 1.0},
-      {"floating outlet 1.5 m below the surface", {"   FLOAT", 95.0, 90.0, 1}, uniform, 97.5,
-       1.0},
+      {"floating outlet 1.5 m below the surface", {"   FLOAT", 95.0, 90.0, 1}, uniform, 97.5, 1.0},
       {"floating outlet at its minimum", {"   FLOAT", 95.0, 98.0, 1}, uniform, 98.0, 1.0},
       {"surface below a floating minimum", {"   FLOAT", 95.0, 100.0, 1}, uniform, 100.0, 0.0},
       {"surface below a fixed minimum", {"   FIXED", 95.0, 100.0, 1}, uniform, 95.0, 0.0},
@@ -187,9 +185,8 @@ TEST(DayOfWeek, CalendarWeekdays) {
     Int weekday;  // 0 Sunday .. 6 Saturday
   };
   const std::vector<Case> cases = {
-      {1, 1, 2001, 1},  {5, 1, 2001, 5},  {29, 2, 2000, 2}, {1, 3, 2000, 3},
-      {31, 12, 1999, 5}, {4, 7, 2024, 4}, {1, 1, 1901, 2},  {31, 12, 2099, 4},
-      {28, 2, 2096, 2}, {1, 3, 2096, 4},
+      {1, 1, 2001, 1}, {5, 1, 2001, 5}, {29, 2, 2000, 2},  {1, 3, 2000, 3},  {31, 12, 1999, 5},
+      {4, 7, 2024, 4}, {1, 1, 1901, 2}, {31, 12, 2099, 4}, {28, 2, 2096, 2}, {1, 3, 2096, 4},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DayOfWeek(c.day, c.month, c.year), c.weekday)
@@ -202,10 +199,8 @@ TEST(DayOfWeek, CalendarWeekdays) {
 // evaluations as the oxygen and the water level change.  The records of
 // both files are compared byte for byte.
 TEST(BlendWithdrawals, GoldenRecordsOfThreeWithdrawals) {
-  auto m = BlendModel({{"   FIXED", 93.5, 98.3, 1},
-                       {"   FLOAT", 95.0, 98.2, 1},
-                       {"   SLIDE", 95.0, 93.0, 1}},
-                      1);
+  auto m = BlendModel(
+      {{"   FIXED", 93.5, 98.3, 1}, {"   FLOAT", 95.0, 98.2, 1}, {"   SLIDE", 95.0, 93.0, 1}}, 1);
   m->AVOIDANCE_RULES_ON = true;
   m->AVOIDANCE_RULE_GROUP(1) = 0;
   m->AVOIDANCE_RULE_KIND(1) = " REGULAR";
@@ -270,13 +265,7 @@ TEST(CheckBlendingInput, RejectsUnknownKindsAndAnEmptyTimeList) {
     }
     auto m = BlendModel(members);
     m->BLEND_TIME_COUNT = c.blend_times;
-    const std::string message = testing::InputStopMessage([&] { CheckBlendingInput(*m); });
-    if (c.field[0] == '\0') {
-      EXPECT_EQ(message, "(no stop)") << c.what;
-    } else {
-      EXPECT_NE(message.find("rv_con.npt"), std::string::npos) << c.what << ": " << message;
-      EXPECT_NE(message.find(c.field), std::string::npos) << c.what << ": " << message;
-    }
+    testing::ExpectInputCheck([&] { CheckBlendingInput(*m); }, c.field, c.what);
   }
 }
 

@@ -42,8 +42,8 @@ TEST(GasTransferAtStructure, RatingAndReaerationEquations) {
        kSaturation20 * 1.035313},
       {"exponential above saturation", 1, 2, 100.0, 10.0, 0.0, 100.0, 20.0, 1.0, 3.0,
        kSaturation20 * 1.10},
-      {"total dissolved gas capped at 145 percent", 1, 2, 100.0, 100.0, 0.0, 10.0, 20.0, 1.0,
-       3.0, kSaturation20 * 1.45},
+      {"total dissolved gas capped at 145 percent", 1, 2, 100.0, 100.0, 0.0, 10.0, 20.0, 1.0, 3.0,
+       kSaturation20 * 1.45},
       // Fall of 2 m at 20 C: ratio 1 + 0.38 x 2 x 0.78 x 1.92 = 2.138176.
       {"reaeration of a 2 m fall", 0, 3, 1.0, 1.0, 2.0, 10.0, 20.0, 1.0, 5.0, 7.1800},
       {"equation 0 is reaeration", 1, 0, 1.0, 1.0, 2.0, 10.0, 20.0, 1.0, 5.0, 7.1800},

@@ -22,13 +22,13 @@ using testing::MakeColumnModel;
 //   case changes a2 or g2), free weir 4 H^1.5, submerged weir 5 dH^0.5.
 struct RegimeCase {
   std::string what;
-  Real up, down;     // water levels, m
-  Int down_segment;  // 0: the flow leaves the model
-  Real crest;        // spillway crest or gate sill, m
-  Real opening;      // gate opening, m
-  Real expected;     // m3/s
-  Real a2 = 3.0;     // submerged coefficient (0: never submerged)
-  Real g2 = 1.0;     // submerged opening exponent
+  Real up, down;        // water levels, m
+  Int down_segment;     // 0: the flow leaves the model
+  Real crest;           // spillway crest or gate sill, m
+  Real opening;         // gate opening, m
+  Real expected;        // m3/s
+  Real a2 = 3.0;        // submerged coefficient (0: never submerged)
+  Real g2 = 1.0;        // submerged opening exponent
   Real velocity = 0.0;  // surface velocity at the upstream segment, m/s
 };
 
@@ -80,20 +80,26 @@ TEST(GateFlows, RegimeTable) {
       {"submerged orifice", 98.0, 97.0, 3, 95.0, 0.5, 3.0 * 1.0 * 0.5},
       // Tailwater depth 67 m over an upstream head of 100 m: exactly 0.67.
       {"ratio exactly 0.67 is free", 194.0, 161.0, 3, 95.0, 0.5, 2.0 * std::pow(33.0, 1.5) * 0.5},
-      {"ratio just above 0.67 is submerged", 194.0, 161.01, 3, 95.0, 0.5, 3.0 * std::sqrt(194.0 - 161.01) * 0.5},
+      {"ratio just above 0.67 is submerged", 194.0, 161.01, 3, 95.0, 0.5,
+       3.0 * std::sqrt(194.0 - 161.01) * 0.5},
       // Tailwater 2.8 m over a head of 4 m is submerged; the velocity head of
       // 2 m/s (0.204 m) brings the ratio below 0.67.
-      {"velocity head keeps the flow free", 98.0, 96.8, 3, 95.0, 0.5, 2.0 * std::pow(98.0 - 96.8, 1.5) * 0.5, 3.0, 1.0, 2.0},
+      {"velocity head keeps the flow free", 98.0, 96.8, 3, 95.0, 0.5,
+       2.0 * std::pow(98.0 - 96.8, 1.5) * 0.5, 3.0, 1.0, 2.0},
       // 0.8 x (98 - 93) = 4.0 exactly.
       {"opening at the 0.8 rule is a weir", 98.0, 92.0, 3, 93.0, 4.0, 4.0 * std::pow(5.0, 1.5)},
-      {"opening below the 0.8 rule is an orifice", 98.0, 92.0, 3, 93.0, 3.99, 2.0 * std::pow(5.0, 1.5) * 3.99},
+      {"opening below the 0.8 rule is an orifice", 98.0, 92.0, 3, 93.0, 3.99,
+       2.0 * std::pow(5.0, 1.5) * 3.99},
       {"submerged weir", 98.0, 97.0, 3, 95.0, 10.0, 5.0 * 1.0},
       {"reversed submerged orifice", 96.0, 98.0, 3, 95.0, 0.5, -3.0 * std::sqrt(2.0) * 0.5},
-      {"reversed free orifice", 96.0, 98.0, 3, 95.0, 0.5, -2.0 * std::pow(2.0, 1.5) * 0.5, 0.0, 0.0},
+      {"reversed free orifice", 96.0, 98.0, 3, 95.0, 0.5, -2.0 * std::pow(2.0, 1.5) * 0.5, 0.0,
+       0.0},
       {"reversed free weir", 96.0, 97.0, 3, 95.0, 10.0, -4.0 * std::pow(1.0, 1.5), 0.0},
-      {"no downstream segment: head over the sill", 98.0, 0.0, 0, 95.0, 0.5, 2.0 * std::pow(3.0, 1.5) * 0.5},
+      {"no downstream segment: head over the sill", 98.0, 0.0, 0, 95.0, 0.5,
+       2.0 * std::pow(3.0, 1.5) * 0.5},
       // Without a submerged rating, g2 = 2 is the reference elevation.
-      {"free head from the reference elevation", 98.0, 94.5, 3, 95.0, 0.5, 2.0 * std::pow(96.0, 1.5) * 0.5, 0.0, 2.0},
+      {"free head from the reference elevation", 98.0, 94.5, 3, 95.0, 0.5,
+       2.0 * std::pow(96.0, 1.5) * 0.5, 0.0, 2.0},
   };
   for (const RegimeCase& c : cases) {
     auto m = StructureModel(c);
@@ -110,7 +116,8 @@ TEST(SpillwayFlows, RegimeTable) {
       {"free over a tailwater above the crest", 98.0, 97.0, 3, 96.0, 0.0, 2.0 * 1.0, 0.0},
       {"submerged", 98.0, 97.5, 3, 96.0, 0.0, 3.0 * std::sqrt(0.5)},
       {"ratio exactly 0.67 is free", 194.0, 161.0, 3, 96.0, 0.0, 2.0 * std::pow(33.0, 1.5)},
-      {"ratio just above 0.67 is submerged", 194.0, 161.01, 3, 96.0, 0.0, 3.0 * std::sqrt(194.0 - 161.01)},
+      {"ratio just above 0.67 is submerged", 194.0, 161.01, 3, 96.0, 0.0,
+       3.0 * std::sqrt(194.0 - 161.01)},
       {"reversed submerged", 97.5, 98.0, 3, 96.0, 0.0, -3.0 * std::sqrt(0.5)},
       {"reversed free", 96.5, 98.0, 3, 96.0, 0.0, -2.0 * std::pow(1.5, 1.5), 0.0},
       {"no downstream segment", 98.0, 0.0, 0, 96.0, 0.0, 2.0 * std::pow(2.0, 1.5)},

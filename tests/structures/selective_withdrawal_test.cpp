@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "../platform/test_support.h"
 #include "withdrawal_fixture.h"
 
 namespace rv {
@@ -74,10 +73,8 @@ std::unique_ptr<Model> OutletModel() {
 TEST(SelectiveWithdrawal, UniformColumnSplitsTheFlowByLayerArea) {
   // Layers 2 .. 7 span 99 m to 93 m; the outlet sits in layer 4.
   const std::vector<Outlet> outlets = {
-      {Sink::kStructurePoint, 96.5, 2, 7, 10.0},
-      {Sink::kStructureLine, 96.5, 2, 7, 10.0},
-      {Sink::kWithdrawal, 96.5, 2, 7, 10.0},
-      {Sink::kStructurePoint, 96.5, 3, 5, 4.0},
+      {Sink::kStructurePoint, 96.5, 2, 7, 10.0}, {Sink::kStructureLine, 96.5, 2, 7, 10.0},
+      {Sink::kWithdrawal, 96.5, 2, 7, 10.0},     {Sink::kStructurePoint, 96.5, 3, 5, 4.0},
       {Sink::kWithdrawal, 96.5, 3, 5, 4.0},
   };
   for (const Outlet& o : outlets) {
@@ -89,7 +86,8 @@ TEST(SelectiveWithdrawal, UniformColumnSplitsTheFlowByLayerArea) {
     for (Int k = 1; k <= m->LAYER_COUNT; ++k) {
       const bool in_zone = k >= o.top_limit && k <= o.bottom_limit;
       const Real expected = in_zone ? o.flow * YieldArea(*m, o.sink, k) / area : 0.0;
-      EXPECT_NEAR(flows[k], expected, 1e-12) << "sink " << static_cast<int>(o.sink) << " layer " << k;
+      EXPECT_NEAR(flows[k], expected, 1e-12)
+          << "sink " << static_cast<int>(o.sink) << " layer " << k;
       total += flows[k];
     }
     EXPECT_NEAR(total, o.flow, 1e-12);
@@ -216,17 +214,41 @@ TEST(CheckWithdrawalLimits, RejectsZonesWhoseBottomLiesAboveTheTop) {
     const char* field;  // named in the message; empty: accepted
   };
   const std::vector<Case> cases = {
-      {"equal limits", [](Model& w) { w.K_WITHDRAWAL_TOP_LIMIT(1) = 4, w.K_WITHDRAWAL_BOTTOM_LIMIT(1) = 4; }, ""},
-      {"withdrawal", [](Model& w) { w.K_WITHDRAWAL_TOP_LIMIT(1) = 5, w.K_WITHDRAWAL_BOTTOM_LIMIT(1) = 3; },
+      {"equal limits",
+       [](Model& w) {
+         w.K_WITHDRAWAL_TOP_LIMIT(1) = 4;
+         w.K_WITHDRAWAL_BOTTOM_LIMIT(1) = 4;
+       },
+       ""},
+      {"withdrawal",
+       [](Model& w) {
+         w.K_WITHDRAWAL_TOP_LIMIT(1) = 5;
+         w.K_WITHDRAWAL_BOTTOM_LIMIT(1) = 3;
+       },
        "K_WITHDRAWAL_BOTTOM_LIMIT(1)"},
       {"withdrawal top limit below the grid",
-       [](Model& w) { w.K_WITHDRAWAL_TOP_LIMIT(1) = 8, w.K_WITHDRAWAL_BOTTOM_LIMIT(1) = 9; },
+       [](Model& w) {
+         w.K_WITHDRAWAL_TOP_LIMIT(1) = 8;
+         w.K_WITHDRAWAL_BOTTOM_LIMIT(1) = 9;
+       },
        "K_WITHDRAWAL_TOP_LIMIT(1)"},
-      {"outlet structure", [](Model& w) { w.STRUCTURE_TOP_LAYER_CARD(1, 1) = 4, w.STRUCTURE_BOTTOM_LAYER_CARD(1, 1) = 2; },
+      {"outlet structure",
+       [](Model& w) {
+         w.STRUCTURE_TOP_LAYER_CARD(1, 1) = 4;
+         w.STRUCTURE_BOTTOM_LAYER_CARD(1, 1) = 2;
+       },
        "STRUCTURE_BOTTOM_LAYER_CARD(1, 1)"},
-      {"gate intake", [](Model& w) { w.K_GATE_UPSTREAM_WITHDRAWAL_TOP(1) = 6, w.K_GATE_UPSTREAM_WITHDRAWAL_BOTTOM(1) = 5; },
+      {"gate intake",
+       [](Model& w) {
+         w.K_GATE_UPSTREAM_WITHDRAWAL_TOP(1) = 6;
+         w.K_GATE_UPSTREAM_WITHDRAWAL_BOTTOM(1) = 5;
+       },
        "K_GATE_UPSTREAM_WITHDRAWAL_BOTTOM(1)"},
-      {"spillway reverse flow", [](Model& w) { w.K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_TOP(1) = 3, w.K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_BOTTOM(1) = 2; },
+      {"spillway reverse flow",
+       [](Model& w) {
+         w.K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_TOP(1) = 3;
+         w.K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_BOTTOM(1) = 2;
+       },
        "K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_BOTTOM(1)"},
   };
   for (const Case& c : cases) {
@@ -238,13 +260,7 @@ TEST(CheckWithdrawalLimits, RejectsZonesWhoseBottomLiesAboveTheTop) {
     m->K_WITHDRAWAL_TOP_LIMIT(1) = 2;
     m->K_WITHDRAWAL_BOTTOM_LIMIT(1) = 7;
     c.set(*m);
-    const std::string message = testing::InputStopMessage([&] { CheckWithdrawalLimits(*m); });
-    if (c.field[0] == '\0') {
-      EXPECT_EQ(message, "(no stop)") << c.what;
-    } else {
-      EXPECT_NE(message.find("rv_con.npt"), std::string::npos) << c.what << ": " << message;
-      EXPECT_NE(message.find(c.field), std::string::npos) << c.what << ": " << message;
-    }
+    testing::ExpectInputCheck([&] { CheckWithdrawalLimits(*m); }, c.field, c.what);
   }
 }
 
