@@ -252,15 +252,6 @@ void CheckLimitPair(Int top, Int bottom, const std::string& top_field,
                      ": the withdrawal zone would hold no layer");
 }
 
-// Checks the limit pairs of items 1 .. count of one table pair.
-void CheckLimitTable(const Array<Int, 1>& top, const Array<Int, 1>& bottom, Int count,
-                     const char* top_name, const char* bottom_name) {
-  for (Int j = 1; j <= count; ++j) {
-    const std::string item = "(" + std::to_string(j) + ")";
-    CheckLimitPair(top(j), bottom(j), top_name + item, bottom_name + item);
-  }
-}
-
 }  // namespace
 
 void CheckWithdrawalLimits(Model& m) {
@@ -274,8 +265,40 @@ void CheckWithdrawalLimits(Model& m) {
       }
     }
   }
-  CheckLimitTable(m.K_WITHDRAWAL_TOP_LIMIT, m.K_WITHDRAWAL_BOTTOM_LIMIT, m.WITHDRAWAL_COUNT,
-                  "K_WITHDRAWAL_TOP_LIMIT", "K_WITHDRAWAL_BOTTOM_LIMIT");
+  // Limit pairs of the withdrawals and of the two ends of every device.
+  struct LimitTable {
+    const Array<Int, 1>& top;
+    const Array<Int, 1>& bottom;
+    Int count;
+    const char* top_name;
+    const char* bottom_name;
+  };
+  const LimitTable tables[] = {
+      {m.K_WITHDRAWAL_TOP_LIMIT, m.K_WITHDRAWAL_BOTTOM_LIMIT, m.WITHDRAWAL_COUNT,
+       "K_WITHDRAWAL_TOP_LIMIT", "K_WITHDRAWAL_BOTTOM_LIMIT"},
+      {m.K_PIPE_UPSTREAM_WITHDRAWAL_TOP, m.K_PIPE_UPSTREAM_WITHDRAWAL_BOTTOM, m.PIPE_COUNT,
+       "K_PIPE_UPSTREAM_WITHDRAWAL_TOP", "K_PIPE_UPSTREAM_WITHDRAWAL_BOTTOM"},
+      {m.K_PIPE_DOWNSTREAM_WITHDRAWAL_TOP, m.K_PIPE_DOWNSTREAM_WITHDRAWAL_BOTTOM, m.PIPE_COUNT,
+       "K_PIPE_DOWNSTREAM_WITHDRAWAL_TOP", "K_PIPE_DOWNSTREAM_WITHDRAWAL_BOTTOM"},
+      {m.K_SPILLWAY_UPSTREAM_WITHDRAWAL_TOP, m.K_SPILLWAY_UPSTREAM_WITHDRAWAL_BOTTOM,
+       m.SPILLWAY_COUNT, "K_SPILLWAY_UPSTREAM_WITHDRAWAL_TOP",
+       "K_SPILLWAY_UPSTREAM_WITHDRAWAL_BOTTOM"},
+      {m.K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_TOP, m.K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_BOTTOM,
+       m.SPILLWAY_COUNT, "K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_TOP",
+       "K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_BOTTOM"},
+      {m.K_GATE_UPSTREAM_WITHDRAWAL_TOP, m.K_GATE_UPSTREAM_WITHDRAWAL_BOTTOM, m.GATE_COUNT,
+       "K_GATE_UPSTREAM_WITHDRAWAL_TOP", "K_GATE_UPSTREAM_WITHDRAWAL_BOTTOM"},
+      {m.K_GATE_DOWNSTREAM_WITHDRAWAL_TOP, m.K_GATE_DOWNSTREAM_WITHDRAWAL_BOTTOM, m.GATE_COUNT,
+       "K_GATE_DOWNSTREAM_WITHDRAWAL_TOP", "K_GATE_DOWNSTREAM_WITHDRAWAL_BOTTOM"},
+      {m.K_PUMP_WITHDRAWAL_TOP, m.K_PUMP_WITHDRAWAL_BOTTOM, m.PUMP_COUNT, "K_PUMP_WITHDRAWAL_TOP",
+       "K_PUMP_WITHDRAWAL_BOTTOM"},
+  };
+  for (const LimitTable& t : tables) {
+    for (Int j = 1; j <= t.count; ++j) {
+      const std::string item = "(" + std::to_string(j) + ")";
+      CheckLimitPair(t.top(j), t.bottom(j), t.top_name + item, t.bottom_name + item);
+    }
+  }
   // The blending searches a slider's layers from its top limit down; a top
   // limit below the last layer that can be active lies outside the grid.
   for (Int w = 1; w <= m.WITHDRAWAL_COUNT; ++w) {
@@ -285,26 +308,6 @@ void CheckWithdrawalLimits(Model& m) {
                        " lies below the last layer that can be active, " +
                        std::to_string(m.LAYER_COUNT - 1));
   }
-  CheckLimitTable(m.K_PIPE_UPSTREAM_WITHDRAWAL_TOP, m.K_PIPE_UPSTREAM_WITHDRAWAL_BOTTOM,
-                  m.PIPE_COUNT, "K_PIPE_UPSTREAM_WITHDRAWAL_TOP",
-                  "K_PIPE_UPSTREAM_WITHDRAWAL_BOTTOM");
-  CheckLimitTable(m.K_PIPE_DOWNSTREAM_WITHDRAWAL_TOP, m.K_PIPE_DOWNSTREAM_WITHDRAWAL_BOTTOM,
-                  m.PIPE_COUNT, "K_PIPE_DOWNSTREAM_WITHDRAWAL_TOP",
-                  "K_PIPE_DOWNSTREAM_WITHDRAWAL_BOTTOM");
-  CheckLimitTable(m.K_SPILLWAY_UPSTREAM_WITHDRAWAL_TOP, m.K_SPILLWAY_UPSTREAM_WITHDRAWAL_BOTTOM,
-                  m.SPILLWAY_COUNT, "K_SPILLWAY_UPSTREAM_WITHDRAWAL_TOP",
-                  "K_SPILLWAY_UPSTREAM_WITHDRAWAL_BOTTOM");
-  CheckLimitTable(m.K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_TOP, m.K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_BOTTOM,
-                  m.SPILLWAY_COUNT, "K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_TOP",
-                  "K_SPILLWAY_DOWNSTREAM_WITHDRAWAL_BOTTOM");
-  CheckLimitTable(m.K_GATE_UPSTREAM_WITHDRAWAL_TOP, m.K_GATE_UPSTREAM_WITHDRAWAL_BOTTOM,
-                  m.GATE_COUNT, "K_GATE_UPSTREAM_WITHDRAWAL_TOP",
-                  "K_GATE_UPSTREAM_WITHDRAWAL_BOTTOM");
-  CheckLimitTable(m.K_GATE_DOWNSTREAM_WITHDRAWAL_TOP, m.K_GATE_DOWNSTREAM_WITHDRAWAL_BOTTOM,
-                  m.GATE_COUNT, "K_GATE_DOWNSTREAM_WITHDRAWAL_TOP",
-                  "K_GATE_DOWNSTREAM_WITHDRAWAL_BOTTOM");
-  CheckLimitTable(m.K_PUMP_WITHDRAWAL_TOP, m.K_PUMP_WITHDRAWAL_BOTTOM, m.PUMP_COUNT,
-                  "K_PUMP_WITHDRAWAL_TOP", "K_PUMP_WITHDRAWAL_BOTTOM");
 }
 
 }  // namespace rv
