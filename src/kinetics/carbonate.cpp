@@ -18,8 +18,8 @@ CarbonateState CarbonateEquilibrium(Real tic, Real alkalinity, Real t, Real mu, 
   const Real r = std::pow(mu, 0.5);
   const Real g1 = std::pow(10.0, 0.004745694 + 0.04160762 * mu - 0.5085 * r / (1.0 + 1.3124 * r) -
                                      0.009284843 * (mu * mu));
-  const Real g2 = std::pow(10.0, 0.01205665 + 0.09715745 * mu - 2.034 * r / (1.0 + 1.4765 * r) -
-                                     0.02067746 * (mu * mu));
+  const Real g2 = std::pow(
+      10.0, 0.01205665 + 0.09715745 * mu - 2.034 * r / (1.0 + 1.4765 * r) - 0.02067746 * (mu * mu));
   const Real g0 = std::pow(10.0, 0.0755 * mu);
 
   // Equilibrium constants of water and of the two carbonate dissociations.
@@ -67,21 +67,13 @@ CarbonateState CarbonateEquilibrium(Real tic, Real alkalinity, Real t, Real mu, 
 void KineticsInorganicCarbon(Model& m) {
   const Branch b(m);
   KineticsWork& w = m.kinetics;
-  ClearSegments(m, m.KF_TIC_ALGAL_UPTAKE, b.iu, b.id);
-  ClearSegments(m, m.KF_TIC_EPIPHYTON_UPTAKE, b.iu, b.id);
-  ClearSegments(m, w.CBOD_TIC_RELEASE, b.iu, b.id);
+  ClearSegments(m, b, m.KF_TIC_ALGAL_UPTAKE, m.KF_TIC_EPIPHYTON_UPTAKE, w.CBOD_TIC_RELEASE);
   const Real co2_release = m.CO2_SEDIMENT_RELEASE_FRACTION(b.jw);
   const Real om_carbon = m.ORGANIC_C_FRACTION(b.jw);
 
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
-    const Int kb = m.K_BOTTOM(i);
-    if (kb < b.kt) continue;
-    for (Int j = 1; j <= m.CBOD_GROUP_COUNT; ++j) {
-      for (Int k = b.kt; k <= kb; ++k) {
-        w.CBOD_TIC_RELEASE(k, i) += m.CBOD_CELL_DECAY_RATE(k, i, j) * m.CBOD(k, i, j) * m.CBOD_C_RATIO(j);
-      }
-    }
+  ForEachColumn(m, b, [&](Int i, Int kb) {
+    AddGroupTerm(w.CBOD_TIC_RELEASE, i, b.kt, kb, m.CBOD_GROUP_COUNT, m.CBOD_CELL_DECAY_RATE,
+                 m.CBOD, [&](Int j) { return m.CBOD_C_RATIO(j); });
     for (Int j = 1; j <= m.ALGAL_GROUP_COUNT; ++j) {
       for (Int k = b.kt; k <= kb; ++k) {
         m.KF_TIC_ALGAL_UPTAKE(k, i) += (m.ALGAL_RESPIRATION(k, i, j) - m.ALGAL_GROWTH(k, i, j)) *
@@ -91,8 +83,8 @@ void KineticsInorganicCarbon(Model& m) {
     for (Int j = 1; j <= m.EPIPHYTON_GROUP_COUNT; ++j) {
       for (Int k = b.kt; k <= kb; ++k) {
         m.KF_TIC_EPIPHYTON_UPTAKE(k, i) +=
-            (m.EPIPHYTON_RESPIRATION(k, i, j) - m.EPIPHYTON_GROWTH(k, i, j)) * m.EPIPHYTON_C_FRACTION(j) *
-            m.EPIPHYTON_PER_VOLUME(k, i, j);
+            (m.EPIPHYTON_RESPIRATION(k, i, j) - m.EPIPHYTON_GROWTH(k, i, j)) *
+            m.EPIPHYTON_C_FRACTION(j) * m.EPIPHYTON_PER_VOLUME(k, i, j);
       }
     }
     for (Int k = b.kt; k <= kb; ++k) {
@@ -100,8 +92,8 @@ void KineticsInorganicCarbon(Model& m) {
           m.ZOOPLANKTON_C_FRACTION * m.ZOOPLANKTON_RESPIRATION(k, i) * m.ZOOPLANKTON(k, i);
       m.TIC_SOURCE_SINK(k, i) =
           co2_release * m.KF_SOD_DECAY(k, i) * m.OXYGEN_PRESENT_FACTOR(k, i) +
-          (m.KF_LPOM_DECAY(k, i) + m.KF_RPOM_DECAY(k, i) + m.KF_LDOM_DECAY(k, i) + m.KF_RDOM_DECAY(k, i) +
-           m.KF_SEDIMENT_DECAY(k, i)) *
+          (m.KF_LPOM_DECAY(k, i) + m.KF_RPOM_DECAY(k, i) + m.KF_LDOM_DECAY(k, i) +
+           m.KF_RDOM_DECAY(k, i) + m.KF_SEDIMENT_DECAY(k, i)) *
               om_carbon +
           m.KF_TIC_ALGAL_UPTAKE(k, i) + m.KF_TIC_EPIPHYTON_UPTAKE(k, i) + w.CBOD_TIC_RELEASE(k, i) +
           m.KF_TIC_ZOOPLANKTON_RESPIRATION(k, i);
@@ -112,12 +104,13 @@ void KineticsInorganicCarbon(Model& m) {
     // a coefficient yet (no oxygen kinetics) gets one here.
     if (!m.ICE_COVER(i)) {
       if (m.REAERATION_RATE(i) == 0.0) ReaerationCoefficient(m);
-      const Real co2_saturation = 0.286 * std::exp(-0.0314 * m.T_CURRENT(b.kt, i)) * m.PRESSURE_ALTITUDE_FACTOR;
-      m.TIC_SOURCE_SINK(b.kt, i) += (co2_saturation - m.CO2(b.kt, i)) * m.REAERATION_RATE(i) * 0.923 *
-                                    m.WIDTH(m.K_TOP_SEGMENT(i), i) / m.SURFACE_LAYER_AREA(i);
+      const Real co2_saturation =
+          0.286 * std::exp(-0.0314 * m.T_CURRENT(b.kt, i)) * m.PRESSURE_ALTITUDE_FACTOR;
+      m.TIC_SOURCE_SINK(b.kt, i) += (co2_saturation - m.CO2(b.kt, i)) * m.REAERATION_RATE(i) *
+                                    0.923 * m.WIDTH(m.K_TOP_SEGMENT(i), i) /
+                                    m.SURFACE_LAYER_AREA(i);
     }
-  }
-  m.CURRENT_SEGMENT = b.SegmentAfter();
+  });
 }
 
 void PhCarbonateEquilibrium(Model& m) {
@@ -125,24 +118,21 @@ void PhCarbonateEquilibrium(Model& m) {
   KineticsWork& w = m.kinetics;
   const bool fresh = m.FRESH_WATER(b.jw);
   const bool salt = m.SALT_WATER(b.jw);
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
-    const Int kb = m.K_BOTTOM(i);
+  ForEachColumn(m, b, [&](Int i, Int kb) {
     for (Int k = b.kt; k <= kb; ++k) {
       // Ionic strength from the dissolved solids, or from the salinity; a
       // waterbody of neither type keeps that of the last cell.
       const Real s = m.DISSOLVED_SOLIDS(k, i);
       if (fresh) w.IONIC_STRENGTH = 2.5e-05 * s;
       if (salt) w.IONIC_STRENGTH = 0.00147 + 0.019885 * s + 3.8e-05 * (s * s);
-      const CarbonateState c =
-          CarbonateEquilibrium(m.TIC(k, i), m.ALKALINITY(k, i), m.T2(k, i), w.IONIC_STRENGTH, m.PH(k, i));
+      const CarbonateState c = CarbonateEquilibrium(m.TIC(k, i), m.ALKALINITY(k, i), m.T2(k, i),
+                                                    w.IONIC_STRENGTH, m.PH(k, i));
       m.PH(k, i) = c.ph;
       m.CO2(k, i) = c.co2;
       m.HCO3(k, i) = c.hco3;
       m.CO3(k, i) = c.co3;
     }
-  }
-  m.CURRENT_SEGMENT = b.SegmentAfter();
+  });
 }
 
 }  // namespace rv

@@ -30,7 +30,8 @@ std::string Number(Real v) {
 }
 
 [[noreturn]] void Reject(const Coefficient& c, const std::string& value, std::string_view problem) {
-  std::string msg = "rv_con.npt, card " + std::to_string(c.card) + " (" + std::string(c.card_name) + ")";
+  std::string msg =
+      "rv_con.npt, card " + std::to_string(c.card) + " (" + std::string(c.card_name) + ")";
   if (!c.item.empty()) msg += ", " + std::string(c.item) + " " + std::to_string(c.index);
   msg += ", field " + std::to_string(c.field) + " (" + std::string(c.name) + "): " + value + " ";
   msg += problem;
@@ -44,8 +45,8 @@ struct LimbCoefficients {
   std::string_view card_name;
   std::string_view item;
   Int index;
-  int first_field;         // field of T1; K1 follows the temperatures
-  int temperatures;        // 2 (rising limb only) or 4 (both limbs)
+  int first_field;          // field of T1; K1 follows the temperatures
+  int temperatures;         // 2 (rising limb only) or 4 (both limbs)
   std::string_view prefix;  // name prefix, e.g. "ALGAL_"
 };
 
@@ -77,13 +78,16 @@ void CheckKineticCoefficients(Model& m) {
     for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
       const Real om_t[] = {m.OM_DECAY_T1(jw), m.OM_DECAY_T2(jw)};
       const Real om_k[] = {m.OM_DECAY_K1(jw), m.OM_DECAY_K2(jw)};
-      CheckLimbs({164, "organic-matter temperature card", "waterbody", jw, 1, 2, "OM_DECAY_"}, om_t, om_k);
+      CheckLimbs({164, "organic-matter temperature card", "waterbody", jw, 1, 2, "OM_DECAY_"}, om_t,
+                 om_k);
       const Real n_t[] = {m.NITRIFICATION_T1(jw), m.NITRIFICATION_T2(jw)};
       const Real n_k[] = {m.NITRIFICATION_K1(jw), m.NITRIFICATION_K2(jw)};
-      CheckLimbs({169, "ammonium temperature card", "waterbody", jw, 1, 2, "NITRIFICATION_"}, n_t, n_k);
+      CheckLimbs({169, "ammonium temperature card", "waterbody", jw, 1, 2, "NITRIFICATION_"}, n_t,
+                 n_k);
       const Real d_t[] = {m.DENITRIFICATION_T1(jw), m.DENITRIFICATION_T2(jw)};
       const Real d_k[] = {m.DENITRIFICATION_K1(jw), m.DENITRIFICATION_K2(jw)};
-      CheckLimbs({171, "nitrate temperature card", "waterbody", jw, 1, 2, "DENITRIFICATION_"}, d_t, d_k);
+      CheckLimbs({171, "nitrate temperature card", "waterbody", jw, 1, 2, "DENITRIFICATION_"}, d_t,
+                 d_k);
       const Real s_t[] = {m.SOD_T1(jw), m.SOD_T2(jw)};
       const Real s_k[] = {m.SOD_K1(jw), m.SOD_K2(jw)};
       CheckLimbs({180, "sediment temperature card", "waterbody", jw, 1, 2, "SOD_"}, s_t, s_k);
@@ -98,9 +102,12 @@ void CheckKineticCoefficients(Model& m) {
       }
     }
     for (Int je = 1; je <= m.EPIPHYTON_GROUP_COUNT; ++je) {
-      const Real t[] = {m.EPIPHYTON_T1(je), m.EPIPHYTON_T2(je), m.EPIPHYTON_T3(je), m.EPIPHYTON_T4(je)};
-      const Real k[] = {m.EPIPHYTON_K1(je), m.EPIPHYTON_K2(je), m.EPIPHYTON_K3(je), m.EPIPHYTON_K4(je)};
-      CheckLimbs({156, "epiphyton temperature card", "epiphyton group", je, 1, 4, "EPIPHYTON_"}, t, k);
+      const Real t[] = {m.EPIPHYTON_T1(je), m.EPIPHYTON_T2(je), m.EPIPHYTON_T3(je),
+                        m.EPIPHYTON_T4(je)};
+      const Real k[] = {m.EPIPHYTON_K1(je), m.EPIPHYTON_K2(je), m.EPIPHYTON_K3(je),
+                        m.EPIPHYTON_K4(je)};
+      CheckLimbs({156, "epiphyton temperature card", "epiphyton group", je, 1, 4, "EPIPHYTON_"}, t,
+                 k);
     }
     if (m.ZOOPLANKTON_ACTIVE) {
       const Real t[] = {m.ZOOPLANKTON_T1, m.ZOOPLANKTON_T2, m.ZOOPLANKTON_T3, m.ZOOPLANKTON_T4};
@@ -113,10 +120,12 @@ void CheckKineticCoefficients(Model& m) {
   // divides the light limit of a layer.
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
     bool light_used = m.KINETIC_RATES_ACTIVE && m.ALGAL_GROUP_COUNT > 0;
-    for (Int je = 1; je <= m.EPIPHYTON_GROUP_COUNT; ++je) light_used = light_used || m.EPIPHYTON_CALCULATION(jw, je);
+    for (Int je = 1; je <= m.EPIPHYTON_GROUP_COUNT; ++je)
+      light_used = light_used || m.EPIPHYTON_CALCULATION(jw, je);
     if (light_used && !m.EXTINCTION_INPUT(jw) && !(m.WATER_LIGHT_EXTINCTION(jw) > 0.0)) {
       Reject({141, "light-extinction card", "waterbody", jw, 1, "WATER_LIGHT_EXTINCTION"},
-             Number(m.WATER_LIGHT_EXTINCTION(jw)), "must be positive where algae or epiphyton grow");
+             Number(m.WATER_LIGHT_EXTINCTION(jw)),
+             "must be positive where algae or epiphyton grow");
     }
     if (m.SEDIMENT_CALCULATION(jw) && m.SEDIMENT_DECAY_RATE(jw) == 0.0) {
       Reject({179, "sediment card", "waterbody", jw, 4, "SEDIMENT_DECAY_RATE"}, "0",
@@ -126,14 +135,16 @@ void CheckKineticCoefficients(Model& m) {
 
   for (Int je = 1; je <= m.EPIPHYTON_GROUP_COUNT; ++je) {
     bool computed = false;
-    for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) computed = computed || m.EPIPHYTON_CALCULATION(jw, je);
+    for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw)
+      computed = computed || m.EPIPHYTON_CALCULATION(jw, je);
     if (computed && m.EPIPHYTON_LIGHT_SATURATION(je) == 0.0) {
-      Reject({155, "epiphyton light card", "epiphyton group", je, 1, "EPIPHYTON_LIGHT_SATURATION"}, "0",
-             "divides the light at the surface; it must not be 0");
+      Reject({155, "epiphyton light card", "epiphyton group", je, 1, "EPIPHYTON_LIGHT_SATURATION"},
+             "0", "divides the light at the surface; it must not be 0");
     }
     if (computed && m.EPIPHYTON_DENSITY_HALF_SATURATION(je) == 0.0) {
-      Reject({155, "epiphyton light card", "epiphyton group", je, 2, "EPIPHYTON_DENSITY_HALF_SATURATION"}, "0",
-             "makes the growth of a cell without epiphyton undefined; it must not be 0");
+      Reject({155, "epiphyton light card", "epiphyton group", je, 2,
+              "EPIPHYTON_DENSITY_HALF_SATURATION"},
+             "0", "makes the growth of a cell without epiphyton undefined; it must not be 0");
     }
   }
 
@@ -142,13 +153,16 @@ void CheckKineticCoefficients(Model& m) {
   for (Int ja = 1; ja <= m.ALGAL_GROUP_COUNT; ++ja) {
     if (m.ALGAL_N_HALF_SATURATION(ja) > 0.0 && m.ALGAL_NH4_PREFERENCE_OPTION(ja) == 2 &&
         m.ALGAL_NH4_PREFERENCE_HALF_SATURATION(ja) == 0.0) {
-      Reject({147, "algal stoichiometry card", "algal group", ja, 8, "ALGAL_NH4_PREFERENCE_HALF_SATURATION"},
+      Reject({147, "algal stoichiometry card", "algal group", ja, 8,
+              "ALGAL_NH4_PREFERENCE_HALF_SATURATION"},
              "0", "leaves the ammonium preference of option 2 undefined; it must not be 0");
     }
   }
   for (Int je = 1; je <= m.EPIPHYTON_GROUP_COUNT; ++je) {
-    if (m.EPIPHYTON_NH4_PREFERENCE_OPTION(je) == 2 && m.EPIPHYTON_NH4_PREFERENCE_HALF_SATURATION(je) == 0.0) {
-      Reject({155, "epiphyton light card", "epiphyton group", je, 4, "EPIPHYTON_NH4_PREFERENCE_HALF_SATURATION"},
+    if (m.EPIPHYTON_NH4_PREFERENCE_OPTION(je) == 2 &&
+        m.EPIPHYTON_NH4_PREFERENCE_HALF_SATURATION(je) == 0.0) {
+      Reject({155, "epiphyton light card", "epiphyton group", je, 4,
+              "EPIPHYTON_NH4_PREFERENCE_HALF_SATURATION"},
              "0", "leaves the ammonium preference of option 2 undefined; it must not be 0");
     }
   }
@@ -174,8 +188,8 @@ void CheckKineticCoefficients(Model& m) {
     }
     if (n < first || n > last) {
       Reject({182, "reaeration card", "waterbody", jw, 2, "REAERATION_EQUATION"}, std::to_string(n),
-             "is no formula of the \"" + family.Str() + "\" family (" + std::to_string(first) + " to " +
-                 std::to_string(last) + ")");
+             "is no formula of the \"" + family.Str() + "\" family (" + std::to_string(first) +
+                 " to " + std::to_string(last) + ")");
     }
   }
 }

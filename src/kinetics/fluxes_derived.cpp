@@ -8,85 +8,85 @@ namespace rv {
 using namespace kinetics_detail;
 
 const std::array<std::string_view, 79> kKineticFluxTitles = {
-    "TISS settling in - source, kg/day",  // 1
-    "TISS settling out - sink, kg/day",  // 2
-    "PO4 algal respiration - source, kg/day",  // 3
-    "PO4 algal growth - sink, kg/day",  // 4
-    "PO4 algal net- source/sink, kg/day",  // 5
-    "PO4 epiphyton respiration - source, kg/day",  // 6
-    "PO4 epiphyton growth - sink, kg/day",  // 7
-    "PO4 epiphyton net- source/sink, kg/day",  // 8
-    "PO4 POM decay - source, kg/day",  // 9
-    "PO4 DOM decay - source, kg/day",  // 10
-    "PO4 OM decay - source, kg/day",  // 11
-    "PO4 sediment decay - source, kg/day",  // 12
-    "PO4 SOD release - source, kg/day",  // 13
-    "PO4 net settling  - source/sink, kg/day",  // 14
-    "PO4 zooplankton respiration - source, kg/day",  // 15
-    "NH4 nitrification - sink, kg/day",  // 16
-    "NH4 algal respiration - source, kg/day",  // 17
-    "NH4 algal growth - sink, kg/day",  // 18
-    "NH4 algal net - source/sink, kg/day",  // 19
-    "NH4 epiphyton respiration - source, kg/day",  // 20
-    "NH4 epiphyton growth - sink, kg/day",  // 21
-    "NH4 epiphyton net - source/sink, kg/day",  // 22
-    "NH4 POM decay - source, kg/day",  // 23
-    "NH4 DOM decay  - source, kg/day",  // 24
-    "NH4 OM decay - source, kg/day",  // 25
-    "NH4 sediment decay - source, kg/day",  // 26
-    "NH4 SOD release - source, kg/day",  // 27
-    "NH4 zooplankton respiration - source, kg/day",  // 28
-    "NO3 denitrification - sink, kg/day",  // 29
-    "NO3 algal growth - sink, kg/day",  // 30
-    "NO3 epiphyton growth - sink, kg/day",  // 31
-    "NO3 sediment uptake - sink, kg/day",  // 32
-    "DSi algal growth - sink, kg/day",  // 33
-    "DSi epiphyton growth - sink, kg/day",  // 34
-    "DSi PBSi decay - source, kg/day",  // 35
-    "DSi sediment decay - source, kg/day",  // 36
-    "DSi SOD release  - source, kg/day",  // 37
-    "DSi net settling - source/sink, kg/day",  // 38
-    "PBSi algal mortality  - source, kg/day",  // 39
-    "PBSi net settling - source/sink, kg/day",  // 40
-    "PBSi decay - sink, kg/day",  // 41
-    "Fe net settling - source/sink, kg/day",  // 42
-    "Fe sediment release - source, kg/day",  // 43
-    "LDOM decay - sink, kg/day",  // 44
-    "LDOM decay to RDOM - sink, kg/day",  // 45
-    "RDOM decay - sink, kg/day",  // 46
-    "LDOM algal mortality - source, kg/day",  // 47
-    "LDOM epiphyton mortality - source, kg/day",  // 48
-    "LPOM decay - sink, kg/day",  // 49
-    "LPOM decay to RPOM - sink, kg/day",  // 50
-    "RPOM decay - sink, kg/day",  // 51
-    "LPOM algal production - source, kg/day",  // 52
-    "LPOM epiphyton production - source, kg/day",  // 53
-    "LPOM net settling - source/sink, kg/day",  // 54
-    "RPOM net settling - source/sink, kg/day",  // 55
+    "TISS settling in - source, kg/day",              // 1
+    "TISS settling out - sink, kg/day",               // 2
+    "PO4 algal respiration - source, kg/day",         // 3
+    "PO4 algal growth - sink, kg/day",                // 4
+    "PO4 algal net- source/sink, kg/day",             // 5
+    "PO4 epiphyton respiration - source, kg/day",     // 6
+    "PO4 epiphyton growth - sink, kg/day",            // 7
+    "PO4 epiphyton net- source/sink, kg/day",         // 8
+    "PO4 POM decay - source, kg/day",                 // 9
+    "PO4 DOM decay - source, kg/day",                 // 10
+    "PO4 OM decay - source, kg/day",                  // 11
+    "PO4 sediment decay - source, kg/day",            // 12
+    "PO4 SOD release - source, kg/day",               // 13
+    "PO4 net settling  - source/sink, kg/day",        // 14
+    "PO4 zooplankton respiration - source, kg/day",   // 15
+    "NH4 nitrification - sink, kg/day",               // 16
+    "NH4 algal respiration - source, kg/day",         // 17
+    "NH4 algal growth - sink, kg/day",                // 18
+    "NH4 algal net - source/sink, kg/day",            // 19
+    "NH4 epiphyton respiration - source, kg/day",     // 20
+    "NH4 epiphyton growth - sink, kg/day",            // 21
+    "NH4 epiphyton net - source/sink, kg/day",        // 22
+    "NH4 POM decay - source, kg/day",                 // 23
+    "NH4 DOM decay  - source, kg/day",                // 24
+    "NH4 OM decay - source, kg/day",                  // 25
+    "NH4 sediment decay - source, kg/day",            // 26
+    "NH4 SOD release - source, kg/day",               // 27
+    "NH4 zooplankton respiration - source, kg/day",   // 28
+    "NO3 denitrification - sink, kg/day",             // 29
+    "NO3 algal growth - sink, kg/day",                // 30
+    "NO3 epiphyton growth - sink, kg/day",            // 31
+    "NO3 sediment uptake - sink, kg/day",             // 32
+    "DSi algal growth - sink, kg/day",                // 33
+    "DSi epiphyton growth - sink, kg/day",            // 34
+    "DSi PBSi decay - source, kg/day",                // 35
+    "DSi sediment decay - source, kg/day",            // 36
+    "DSi SOD release  - source, kg/day",              // 37
+    "DSi net settling - source/sink, kg/day",         // 38
+    "PBSi algal mortality  - source, kg/day",         // 39
+    "PBSi net settling - source/sink, kg/day",        // 40
+    "PBSi decay - sink, kg/day",                      // 41
+    "Fe net settling - source/sink, kg/day",          // 42
+    "Fe sediment release - source, kg/day",           // 43
+    "LDOM decay - sink, kg/day",                      // 44
+    "LDOM decay to RDOM - sink, kg/day",              // 45
+    "RDOM decay - sink, kg/day",                      // 46
+    "LDOM algal mortality - source, kg/day",          // 47
+    "LDOM epiphyton mortality - source, kg/day",      // 48
+    "LPOM decay - sink, kg/day",                      // 49
+    "LPOM decay to RPOM - sink, kg/day",              // 50
+    "RPOM decay - sink, kg/day",                      // 51
+    "LPOM algal production - source, kg/day",         // 52
+    "LPOM epiphyton production - source, kg/day",     // 53
+    "LPOM net settling - source/sink, kg/day",        // 54
+    "RPOM net settling - source/sink, kg/day",        // 55
     "LPOM zoop grazing/mortality - src/snk, kg/day",  // 56
-    "CBOD decay - sink, kg/day",  // 57
-    "DO algal production  - source, kg/day",  // 58
-    "DO epiphyton production  - source, kg/day",  // 59
-    "DO algal respiration - sink, kg/day",  // 60
-    "DO epiphyton respiration - sink, kg/day",  // 61
-    "DO zooplankton respiration - sink, kg/day",  // 62
-    "DO POM decay - sink, kg/day",  // 63
-    "DO DOM decay - sink, kg/day",  // 64
-    "DO OM decay - sink, kg/day",  // 65
-    "DO nitrification - sink, kg/day",  // 66
-    "DO CBOD uptake - sink, kg/day",  // 67
-    "DO rearation - source, kg/day",  // 68
-    "DO sediment uptake - sink, kg/day",  // 69
-    "DO SOD uptake - sink, kg/day",  // 70
-    "TIC algal uptake - sink, kg/day",  // 71
-    "TIC epiphyton uptake - sink, kg/day",  // 72
-    "TIC zooplankton respiration - source, kg/day",  // 73
-    "Sediment decay - sink, kg/day",  // 74
-    "Sediment algal settling - source, kg/day",  // 75
-    "Sediment LPOM settling - source,kg/day",  // 76
-    "Sediment net settling - source/sink, kg/day",  // 77
-    "SOD decay - sink, kg/day",  // 78
-    "Sediment zoop settling - source, kg/day",  // 79
+    "CBOD decay - sink, kg/day",                      // 57
+    "DO algal production  - source, kg/day",          // 58
+    "DO epiphyton production  - source, kg/day",      // 59
+    "DO algal respiration - sink, kg/day",            // 60
+    "DO epiphyton respiration - sink, kg/day",        // 61
+    "DO zooplankton respiration - sink, kg/day",      // 62
+    "DO POM decay - sink, kg/day",                    // 63
+    "DO DOM decay - sink, kg/day",                    // 64
+    "DO OM decay - sink, kg/day",                     // 65
+    "DO nitrification - sink, kg/day",                // 66
+    "DO CBOD uptake - sink, kg/day",                  // 67
+    "DO rearation - source, kg/day",                  // 68
+    "DO sediment uptake - sink, kg/day",              // 69
+    "DO SOD uptake - sink, kg/day",                   // 70
+    "TIC algal uptake - sink, kg/day",                // 71
+    "TIC epiphyton uptake - sink, kg/day",            // 72
+    "TIC zooplankton respiration - source, kg/day",   // 73
+    "Sediment decay - sink, kg/day",                  // 74
+    "Sediment algal settling - source, kg/day",       // 75
+    "Sediment LPOM settling - source,kg/day",         // 76
+    "Sediment net settling - source/sink, kg/day",    // 77
+    "SOD decay - sink, kg/day",                       // 78
+    "Sediment zoop settling - source, kg/day",        // 79
 };
 
 void AccumulateKineticFluxes(Model& m) {
@@ -117,7 +117,7 @@ void DerivedConstituents(Model& m) {
   m.TOTAL_SUSPENDED_SOLIDS.Fill(0.0);
   auto& net_production = m.DERIVED_QUANTITY_13;  // net algal production, g/m2/day
   auto& total_algae = m.DERIVED_QUANTITY_15;
-  auto& oxygen_demand = m.DERIVED_QUANTITY_19;   // total oxygen demand
+  auto& oxygen_demand = m.DERIVED_QUANTITY_19;  // total oxygen demand
   net_production.Fill(0.0);
   total_algae.Fill(0.0);
 
@@ -145,8 +145,8 @@ void DerivedConstituents(Model& m) {
         for (Int j = 1; j <= m.ALGAL_GROUP_COUNT; ++j) {
           for (Int k = kt; k <= kb; ++k) {
             const Real h = k == kt ? m.SURFACE_LAYER_THICKNESS(i) : m.LAYER_HEIGHT(k, jw);
-            net_production(k, i) +=
-                (m.ALGAL_GROWTH(k, i, j) - m.ALGAL_RESPIRATION(k, i, j)) * m.ALGAE(k, i, j) * h * 86400.0;
+            net_production(k, i) += (m.ALGAL_GROWTH(k, i, j) - m.ALGAL_RESPIRATION(k, i, j)) *
+                                    m.ALGAE(k, i, j) * h * 86400.0;
           }
         }
 
@@ -196,7 +196,8 @@ void DerivedConstituents(Model& m) {
           m.DISSOLVED_ORGANIC_CARBON(k, i) = dom * ocf + m.DISSOLVED_ORGANIC_CARBON(k, i);
           m.PARTICULATE_ORGANIC_CARBON(k, i) =
               pom * ocf + m.ZOOPLANKTON_C_FRACTION * z + m.PARTICULATE_ORGANIC_CARBON(k, i);
-          m.TOTAL_ORGANIC_CARBON(k, i) = m.DISSOLVED_ORGANIC_CARBON(k, i) + m.PARTICULATE_ORGANIC_CARBON(k, i);
+          m.TOTAL_ORGANIC_CARBON(k, i) =
+              m.DISSOLVED_ORGANIC_CARBON(k, i) + m.PARTICULATE_ORGANIC_CARBON(k, i);
           m.DISSOLVED_ORGANIC_NITROGEN(k, i) = dom * onf + m.DISSOLVED_ORGANIC_NITROGEN(k, i);
           m.PARTICULATE_ORGANIC_NITROGEN(k, i) =
               pom * onf + m.PARTICULATE_ORGANIC_NITROGEN(k, i) + m.ZOOPLANKTON_N_FRACTION * z;
@@ -214,7 +215,8 @@ void DerivedConstituents(Model& m) {
           const Real saturation = DissolvedOxygenSaturation(m.T2(k, i), m.DISSOLVED_SOLIDS(k, i),
                                                             m.PRESSURE_ALTITUDE_FACTOR, salt);
           m.DO_PERCENT_SATURATION(k, i) = m.DO(k, i) / saturation * 100.0;
-          m.TOTAL_SUSPENDED_SOLIDS(k, i) = total_algae(k, i) + m.INORGANIC_SUSPENDED_SOLIDS(k, i) + pom + z;
+          m.TOTAL_SUSPENDED_SOLIDS(k, i) =
+              total_algae(k, i) + m.INORGANIC_SUSPENDED_SOLIDS(k, i) + pom + z;
         }
       }
     }

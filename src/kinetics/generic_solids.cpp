@@ -17,11 +17,8 @@ void KineticsGenericConstituent(Model& m, const Int& jg) {
   const Real theta = m.GENERIC_THETA(jg);
   const auto& c = m.GENERIC_CONSTITUENTS;
   auto& s = m.GENERIC_SOURCE_SINK;
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
+  ForEachColumn(m, b, [&](Int i, Int kb) {
     const Int kt = b.kt;
-    const Int kb = m.K_BOTTOM(i);
-    if (kb < kt) continue;
     // A theta of 0 means no temperature correction of the first-order rate.
     auto factor = [&](Int k) { return theta != 0.0 ? std::pow(theta, m.T2(k, i) - 20.0) : 1.0; };
     s(kt, i, jg) = -(zero_order + first_order * factor(kt) * c(kt, i, jg) +
@@ -30,8 +27,7 @@ void KineticsGenericConstituent(Model& m, const Int& jg) {
       s(k, i, jg) = w * (c(k - 1, i, jg) - c(k, i, jg)) / m.LAYER_HEIGHT(k, b.jw) -
                     (zero_order + first_order * factor(k) * c(k, i, jg));
     }
-  }
-  m.CURRENT_SEGMENT = b.SegmentAfter();
+  });
 }
 
 void KineticsSuspendedSolids(Model& m, const Int& js) {
@@ -39,17 +35,13 @@ void KineticsSuspendedSolids(Model& m, const Int& js) {
   const Real w = m.SS_SETTLING_VELOCITY(js);
   const auto& c = m.SUSPENDED_SOLIDS;
   auto& s = m.SUSPENDED_SOLIDS_SOURCE_SINK;
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
+  ForEachColumn(m, b, [&](Int i, Int kb) {
     const Int kt = b.kt;
-    const Int kb = m.K_BOTTOM(i);
-    if (kb < kt) continue;
     s(kt, i, js) = -w * c(kt, i, js) * m.WIDTH(m.K_TOP_SEGMENT(i), i) / m.SURFACE_LAYER_AREA(i);
     for (Int k = kt + 1; k <= kb; ++k) {
       s(k, i, js) = w * (c(k - 1, i, js) - c(k, i, js)) / m.LAYER_HEIGHT(k, b.jw);
     }
-  }
-  m.CURRENT_SEGMENT = b.SegmentAfter();
+  });
 }
 
 }  // namespace rv

@@ -9,30 +9,31 @@
 namespace rv::kinetics_detail {
 
 // The 0/1 switch 0.5 sign(x) + 0.5 with sign(0) = +1: 1 for x >= 0, else 0.
-inline Real Switch(Real x) { return 0.5 * (x >= 0.0 ? 1.0 : -1.0) + 0.5; }
+inline Real Switch(Real x) {
+  return 0.5 * (x >= 0.0 ? 1.0 : -1.0) + 0.5;
+}
 
-// Rising limb of a temperature rate multiplier, fixed once per coefficient
-// set so that each cell costs one exponential.
-struct RisingLimb {
-  Real t1, k1, g1;
-  RisingLimb(Real t1_, Real t2, Real k1_, Real k2)
-      : t1(t1_), k1(k1_), g1(std::log(k2 * (1.0 - k1_) / (k1_ * (1.0 - k2))) / (t2 - t1_)) {}
-  Real Value(Real t) const { return k1 * std::exp(g1 * (t - t1)); }  // r'
-  Real Factor(Real t) const {
-    const Real v = Value(t);
-    return v / (v - k1 + 1.0);
+// One limb of a temperature rate multiplier, fixed once per coefficient set
+// so that each cell costs one exponential.  The rising limb passes through
+// K1 at T1 and K2 at T2 and tends to 0 below T1; the falling limb passes
+// through K3 at T3 and K4 at T4 and tends to 0 above T4.
+struct Limb {
+  Real k;    // K1 (rising) or K4 (falling)
+  Real t_k;  // T1 or T4
+  Real g;    // steepness, 1/deg C
+  bool falling;
+  static Limb Rising(Real t1, Real t2, Real k1, Real k2) {
+    return {k1, t1, std::log(k2 * (1.0 - k1) / (k1 * (1.0 - k2))) / (t2 - t1), false};
   }
-};
-
-// Falling limb: through k3 at t3 and k4 at t4.
-struct FallingLimb {
-  Real t4, k4, g4;
-  FallingLimb(Real t3, Real t4_, Real k3, Real k4_)
-      : t4(t4_), k4(k4_), g4(std::log(k3 * (1.0 - k4_) / (k4_ * (1.0 - k3))) / (t4_ - t3)) {}
-  Real Value(Real t) const { return k4 * std::exp(g4 * (t4 - t)); }  // f'
+  static Limb Falling(Real t3, Real t4, Real k3, Real k4) {
+    return {k4, t4, std::log(k3 * (1.0 - k4) / (k4 * (1.0 - k3))) / (t4 - t3), true};
+  }
+  // The un-normalised value K1 exp(g1 (T - T1)) or K4 exp(g4 (T4 - T)).
+  Real Value(Real t) const { return k * std::exp(g * (falling ? t_k - t : t - t_k)); }
+  // The limb factor.
   Real Factor(Real t) const {
     const Real v = Value(t);
-    return v / (v - k4 + 1.0);
+    return v / (v - k + 1.0);
   }
 };
 
@@ -50,16 +51,40 @@ struct Branch {
   Int SegmentAfter() const { return std::max(iu, id + 1); }
 };
 
-// Sets `count` layers from `first` of column i of a (layer, segment) field to 0.
+// Sets layers first .. last of column i of a (layer, segment) field to 0.
 template <class A>
 inline void ClearColumn(A& field, Int i, Int first, Int last) {
   for (Int k = first; k <= last; ++k) field(k, i) = 0.0;
 }
 
-// Sets layers 1 .. LAYER_COUNT of the segments iu .. id of a grid field to 0.
-template <class A>
-inline void ClearSegments(const Model& m, A& field, Int iu, Int id) {
-  for (Int i = iu; i <= id; ++i) ClearColumn(field, i, 1, m.LAYER_COUNT);
+// Sets layers 1 .. LAYER_COUNT of the branch's segments of each field to 0.
+template <class... A>
+inline void ClearSegments(const Model& m, const Branch& b, A&... fields) {
+  for (Int i = b.iu; i <= b.id; ++i) (ClearColumn(fields, i, 1, m.LAYER_COUNT), ...);
+}
+
+// Calls column(i, kb) for each segment i of the branch that has cells (its
+// bottom layer kb at or below the surface layer), with CURRENT_SEGMENT = i,
+// and leaves CURRENT_SEGMENT after the branch.
+template <class F>
+inline void ForEachColumn(Model& m, const Branch& b, F&& column) {
+  for (Int i = b.iu; i <= b.id; ++i) {
+    m.CURRENT_SEGMENT = i;
+    const Int kb = m.K_BOTTOM(i);
+    if (kb >= b.kt) column(i, kb);
+  }
+  m.CURRENT_SEGMENT = b.SegmentAfter();
+}
+
+// Adds sum_j rate(K, i, j) x biomass(K, i, j) x fraction(j) over
+// the groups 1 .. count into term(K, i) for the layers kt .. kb.
+template <class Term, class Rate, class Biomass, class Fraction>
+void AddGroupTerm(Term& term, Int i, Int kt, Int kb, Int count, const Rate& rate,
+                  const Biomass& biomass, const Fraction& fraction) {
+  for (Int j = 1; j <= count; ++j) {
+    const Real f = fraction(j);
+    for (Int k = kt; k <= kb; ++k) term(k, i) += rate(k, i, j) * biomass(k, i, j) * f;
+  }
 }
 
 // Surface-cell factor: width at the water surface over the surface-layer area.
@@ -89,7 +114,9 @@ inline Real LayerLightLimit(Real lt, Real lb, Real lambda, Real h) {
 
 // Ammonium preference of a group whose preference option is 1 or 2 (the
 // only options that define one), with half-saturation kp.
-inline bool PreferenceDefined(Int option) { return option == 1 || option == 2; }
+inline bool PreferenceDefined(Int option) {
+  return option == 1 || option == 2;
+}
 inline Real AmmoniumPreference(Int option, Real kp, Real nh4, Real no3) {
   if (option == 1) return nh4 / (no3 + nh4 + 1e-20);
   return nh4 * kp / ((no3 + nh4 + 1e-20) * (kp + no3)) + nh4 * no3 / ((kp + nh4) * (kp + no3));
@@ -101,12 +128,14 @@ inline Real AmmoniumPreference(Int option, Real kp, Real nh4, Real no3) {
 // matter collects in the surface cell, and the rising form of the bottom
 // cell reads layer kb + 1.
 template <class C, class S>
-void NetSettlingColumn(const Model& m, Int jw, Int kt, Int i, Int kb, Real w, const C& c, S&& store) {
+void NetSettlingColumn(const Model& m, Int jw, Int kt, Int i, Int kb, Real w, const C& c,
+                       S&& store) {
   if (w >= 0.0) {
     store(kt, -w * c(kt) * m.WIDTH(m.K_TOP_SEGMENT(i), i) / m.SURFACE_LAYER_AREA(i));
     for (Int k = kt + 1; k <= kb; ++k) store(k, w * (c(k - 1) - c(k)) / m.LAYER_HEIGHT(k, jw));
   } else {
-    store(kt, -w * c(kt + 1) * m.WIDTH(kt + 1, i) * m.SEGMENT_LENGTH(i) / m.SURFACE_LAYER_VOLUME(i));
+    store(kt,
+          -w * c(kt + 1) * m.WIDTH(kt + 1, i) * m.SEGMENT_LENGTH(i) / m.SURFACE_LAYER_VOLUME(i));
     for (Int k = kt + 1; k <= kb; ++k) {
       const Real h = m.LAYER_HEIGHT(k, jw);
       store(k, -w * (c(k + 1) * m.WIDTH(k + 1, i) / (m.WIDTH(k, i) * h) - c(k) / h));

@@ -9,22 +9,12 @@ using namespace kinetics_detail;
 
 namespace {
 
-// Adds sum_j factor_j x rate(K, i, j) x biomass(K, i, j) x fraction(j) over
-// the groups 1 .. count into term(K, i) for the layers kt .. kb.
-template <class Term, class Rate, class Biomass, class Fraction>
-void AddGroupTerm(Term& term, Int i, Int kt, Int kb, Int count, const Rate& rate, const Biomass& biomass,
-                  const Fraction& fraction) {
-  for (Int j = 1; j <= count; ++j) {
-    const Real f = fraction(j);
-    for (Int k = kt; k <= kb; ++k) term(k, i) += rate(k, i, j) * biomass(k, i, j) * f;
-  }
-}
-
 // Settling of a quantity c with velocity w from aerobic cells only: the
 // surface cell loses through the water surface, every other cell gains
 // from the cell above.
 template <class C, class Term>
-void AerobicSettlingColumn(Model& m, const Branch& b, Int i, Int kb, Real w, const C& c, Term& term) {
+void AerobicSettlingColumn(Model& m, const Branch& b, Int i, Int kb, Real w, const C& c,
+                           Term& term) {
   const auto& ae = m.AEROBIC_FACTOR;
   term(b.kt, i) = -w * c(b.kt, i) * ae(b.kt, i) * SurfaceFactor(m, i);
   for (Int k = b.kt + 1; k <= kb; ++k) {
@@ -37,11 +27,8 @@ void AerobicSettlingColumn(Model& m, const Branch& b, Int i, Int kb, Real w, con
 void KineticsPhosphate(Model& m) {
   const Branch b(m);
   KineticsWork& w = m.kinetics;
-  ClearSegments(m, m.KF_PO4_ALGAL_RESPIRATION, b.iu, b.id);
-  ClearSegments(m, m.KF_PO4_ALGAL_GROWTH, b.iu, b.id);
-  ClearSegments(m, m.KF_PO4_EPIPHYTON_RESPIRATION, b.iu, b.id);
-  ClearSegments(m, m.KF_PO4_EPIPHYTON_GROWTH, b.iu, b.id);
-  ClearSegments(m, w.CBOD_PO4_RELEASE, b.iu, b.id);
+  ClearSegments(m, b, m.KF_PO4_ALGAL_RESPIRATION, m.KF_PO4_ALGAL_GROWTH,
+                m.KF_PO4_EPIPHYTON_RESPIRATION, m.KF_PO4_EPIPHYTON_GROWTH, w.CBOD_PO4_RELEASE);
   const Real kd = m.PO4_PARTITION_COEFFICIENT(b.jw);
   const Real fp = m.ORGANIC_P_FRACTION(b.jw);
   const Real release = m.PO4_SEDIMENT_RELEASE_FRACTION(b.jw);
@@ -50,21 +37,20 @@ void KineticsPhosphate(Model& m) {
   const auto algal_p = [&](Int j) { return m.ALGAL_P_FRACTION(j); };
   const auto epiphyton_p = [&](Int j) { return m.EPIPHYTON_P_FRACTION(j); };
 
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
-    const Int kb = m.K_BOTTOM(i);
-    if (kb < b.kt) continue;
-    AddGroupTerm(w.CBOD_PO4_RELEASE, i, b.kt, kb, m.CBOD_GROUP_COUNT, m.CBOD_CELL_DECAY_RATE, m.CBOD,
-                 [&](Int j) { return m.CBOD_P_RATIO(j); });
-    AddGroupTerm(m.KF_PO4_ALGAL_GROWTH, i, b.kt, kb, m.ALGAL_GROUP_COUNT, m.ALGAL_GROWTH, m.ALGAE, algal_p);
-    AddGroupTerm(m.KF_PO4_ALGAL_RESPIRATION, i, b.kt, kb, m.ALGAL_GROUP_COUNT, m.ALGAL_RESPIRATION, m.ALGAE,
+  ForEachColumn(m, b, [&](Int i, Int kb) {
+    AddGroupTerm(w.CBOD_PO4_RELEASE, i, b.kt, kb, m.CBOD_GROUP_COUNT, m.CBOD_CELL_DECAY_RATE,
+                 m.CBOD, [&](Int j) { return m.CBOD_P_RATIO(j); });
+    AddGroupTerm(m.KF_PO4_ALGAL_GROWTH, i, b.kt, kb, m.ALGAL_GROUP_COUNT, m.ALGAL_GROWTH, m.ALGAE,
                  algal_p);
-    AddGroupTerm(m.KF_PO4_EPIPHYTON_GROWTH, i, b.kt, kb, m.EPIPHYTON_GROUP_COUNT, m.EPIPHYTON_GROWTH,
-                 m.EPIPHYTON_PER_VOLUME, epiphyton_p);
+    AddGroupTerm(m.KF_PO4_ALGAL_RESPIRATION, i, b.kt, kb, m.ALGAL_GROUP_COUNT, m.ALGAL_RESPIRATION,
+                 m.ALGAE, algal_p);
+    AddGroupTerm(m.KF_PO4_EPIPHYTON_GROWTH, i, b.kt, kb, m.EPIPHYTON_GROUP_COUNT,
+                 m.EPIPHYTON_GROWTH, m.EPIPHYTON_PER_VOLUME, epiphyton_p);
     AddGroupTerm(m.KF_PO4_EPIPHYTON_RESPIRATION, i, b.kt, kb, m.EPIPHYTON_GROUP_COUNT,
                  m.EPIPHYTON_RESPIRATION, m.EPIPHYTON_PER_VOLUME, epiphyton_p);
     for (Int k = b.kt; k <= kb; ++k) {
-      m.KF_PO4_EPIPHYTON_NET(k, i) = m.KF_PO4_EPIPHYTON_RESPIRATION(k, i) - m.KF_PO4_EPIPHYTON_GROWTH(k, i);
+      m.KF_PO4_EPIPHYTON_NET(k, i) =
+          m.KF_PO4_EPIPHYTON_RESPIRATION(k, i) - m.KF_PO4_EPIPHYTON_GROWTH(k, i);
       m.KF_PO4_ALGAL_NET(k, i) = m.KF_PO4_ALGAL_RESPIRATION(k, i) - m.KF_PO4_ALGAL_GROWTH(k, i);
       m.KF_PO4_ZOOPLANKTON_RESPIRATION(k, i) =
           m.ZOOPLANKTON_P_FRACTION * m.ZOOPLANKTON_RESPIRATION(k, i) * m.ZOOPLANKTON(k, i);
@@ -76,10 +62,12 @@ void KineticsPhosphate(Model& m) {
       // Phosphate sorbed to the settling particles: each carries kd times the
       // dissolved concentration, PO4 / (kd (FE Ae + ISS) + 1).
       const Real dissolved_above =
-          m.PO4(k - 1, i) /
-          (kd * (m.FE(k - 1, i) * m.AEROBIC_FACTOR(k - 1, i) + m.INORGANIC_SUSPENDED_SOLIDS(k - 1, i)) + 1.0);
+          m.PO4(k - 1, i) / (kd * (m.FE(k - 1, i) * m.AEROBIC_FACTOR(k - 1, i) +
+                                   m.INORGANIC_SUSPENDED_SOLIDS(k - 1, i)) +
+                             1.0);
       const Real dissolved =
-          m.PO4(k, i) / (kd * (m.FE(k, i) * m.AEROBIC_FACTOR(k, i) + m.INORGANIC_SUSPENDED_SOLIDS(k, i)) + 1.0);
+          m.PO4(k, i) /
+          (kd * (m.FE(k, i) * m.AEROBIC_FACTOR(k, i) + m.INORGANIC_SUSPENDED_SOLIDS(k, i)) + 1.0);
       m.KF_PO4_NET_SETTLING(k, i) =
           kd * (particles_in(k, i) * dissolved_above - particles_out(k, i) * dissolved);
       m.PO4_SOURCE_SINK(k, i) = m.KF_PO4_ALGAL_NET(k, i) + m.KF_PO4_EPIPHYTON_NET(k, i) +
@@ -87,31 +75,25 @@ void KineticsPhosphate(Model& m) {
                                 m.KF_PO4_SEDIMENT_DECAY(k, i) + m.KF_PO4_SOD_RELEASE(k, i) +
                                 m.KF_PO4_NET_SETTLING(k, i) + w.CBOD_PO4_RELEASE(k, i);
     }
-  }
-  m.CURRENT_SEGMENT = b.SegmentAfter();
+  });
 }
 
 void KineticsAmmonium(Model& m) {
   const Branch b(m);
   KineticsWork& w = m.kinetics;
-  ClearSegments(m, m.KF_NH4_ALGAL_GROWTH, b.iu, b.id);
-  ClearSegments(m, m.KF_NH4_ALGAL_RESPIRATION, b.iu, b.id);
-  ClearSegments(m, m.KF_NH4_EPIPHYTON_RESPIRATION, b.iu, b.id);
-  ClearSegments(m, m.KF_NH4_EPIPHYTON_GROWTH, b.iu, b.id);
-  ClearSegments(m, w.CBOD_NH4_RELEASE, b.iu, b.id);
+  ClearSegments(m, b, m.KF_NH4_ALGAL_GROWTH, m.KF_NH4_ALGAL_RESPIRATION,
+                m.KF_NH4_EPIPHYTON_RESPIRATION, m.KF_NH4_EPIPHYTON_GROWTH, w.CBOD_NH4_RELEASE);
   const Real fn = m.ORGANIC_N_FRACTION(b.jw);
   const Real release = m.NH4_SEDIMENT_RELEASE_FRACTION(b.jw);
 
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
-    const Int kb = m.K_BOTTOM(i);
-    if (kb < b.kt) continue;
-    AddGroupTerm(w.CBOD_NH4_RELEASE, i, b.kt, kb, m.CBOD_GROUP_COUNT, m.CBOD_CELL_DECAY_RATE, m.CBOD,
-                 [&](Int j) { return m.CBOD_N_RATIO(j); });
-    AddGroupTerm(m.KF_NH4_ALGAL_RESPIRATION, i, b.kt, kb, m.ALGAL_GROUP_COUNT, m.ALGAL_RESPIRATION, m.ALGAE,
-                 [&](Int j) { return m.ALGAL_N_FRACTION(j); });
+  ForEachColumn(m, b, [&](Int i, Int kb) {
+    AddGroupTerm(w.CBOD_NH4_RELEASE, i, b.kt, kb, m.CBOD_GROUP_COUNT, m.CBOD_CELL_DECAY_RATE,
+                 m.CBOD, [&](Int j) { return m.CBOD_N_RATIO(j); });
+    AddGroupTerm(m.KF_NH4_ALGAL_RESPIRATION, i, b.kt, kb, m.ALGAL_GROUP_COUNT, m.ALGAL_RESPIRATION,
+                 m.ALGAE, [&](Int j) { return m.ALGAL_N_FRACTION(j); });
     AddGroupTerm(m.KF_NH4_EPIPHYTON_RESPIRATION, i, b.kt, kb, m.EPIPHYTON_GROUP_COUNT,
-                 m.EPIPHYTON_RESPIRATION, m.EPIPHYTON_PER_VOLUME, [&](Int j) { return m.EPIPHYTON_N_FRACTION(j); });
+                 m.EPIPHYTON_RESPIRATION, m.EPIPHYTON_PER_VOLUME,
+                 [&](Int j) { return m.EPIPHYTON_N_FRACTION(j); });
     for (Int k = b.kt; k <= kb; ++k) {
       // Uptake from the ammonium pool at each group's ammonium preference;
       // a group without a defined preference option takes the value computed
@@ -125,8 +107,8 @@ void KineticsAmmonium(Model& m) {
           w.LAST_AMMONIUM_PREFERENCE =
               AmmoniumPreference(option, m.ALGAL_NH4_PREFERENCE_HALF_SATURATION(j), nh4, no3);
         }
-        m.KF_NH4_ALGAL_GROWTH(k, i) += m.ALGAL_GROWTH(k, i, j) * m.ALGAE(k, i, j) * m.ALGAL_N_FRACTION(j) *
-                                       w.LAST_AMMONIUM_PREFERENCE;
+        m.KF_NH4_ALGAL_GROWTH(k, i) += m.ALGAL_GROWTH(k, i, j) * m.ALGAE(k, i, j) *
+                                       m.ALGAL_N_FRACTION(j) * w.LAST_AMMONIUM_PREFERENCE;
       }
       for (Int j = 1; j <= m.EPIPHYTON_GROUP_COUNT; ++j) {
         const Int option = m.EPIPHYTON_NH4_PREFERENCE_OPTION(j);
@@ -134,10 +116,12 @@ void KineticsAmmonium(Model& m) {
           w.LAST_AMMONIUM_PREFERENCE =
               AmmoniumPreference(option, m.EPIPHYTON_NH4_PREFERENCE_HALF_SATURATION(j), nh4, no3);
         }
-        m.KF_NH4_EPIPHYTON_GROWTH(k, i) += m.EPIPHYTON_GROWTH(k, i, j) * m.EPIPHYTON_PER_VOLUME(k, i, j) *
+        m.KF_NH4_EPIPHYTON_GROWTH(k, i) += m.EPIPHYTON_GROWTH(k, i, j) *
+                                           m.EPIPHYTON_PER_VOLUME(k, i, j) *
                                            m.EPIPHYTON_N_FRACTION(j) * w.LAST_AMMONIUM_PREFERENCE;
       }
-      m.KF_NH4_EPIPHYTON_NET(k, i) = m.KF_NH4_EPIPHYTON_RESPIRATION(k, i) - m.KF_NH4_EPIPHYTON_GROWTH(k, i);
+      m.KF_NH4_EPIPHYTON_NET(k, i) =
+          m.KF_NH4_EPIPHYTON_RESPIRATION(k, i) - m.KF_NH4_EPIPHYTON_GROWTH(k, i);
       m.KF_NH4_ALGAL_NET(k, i) = m.KF_NH4_ALGAL_RESPIRATION(k, i) - m.KF_NH4_ALGAL_GROWTH(k, i);
       m.KF_NH4_ZOOPLANKTON_RESPIRATION(k, i) =
           m.ZOOPLANKTON_N_FRACTION * m.ZOOPLANKTON_RESPIRATION(k, i) * m.ZOOPLANKTON(k, i);
@@ -151,32 +135,29 @@ void KineticsAmmonium(Model& m) {
                                 m.KF_NH4_SEDIMENT_DECAY(k, i) + m.KF_NH4_SOD_RELEASE(k, i) +
                                 w.CBOD_NH4_RELEASE(k, i) - m.KF_NH4_NITRIFICATION(k, i);
     }
-  }
-  m.CURRENT_SEGMENT = b.SegmentAfter();
+  });
 }
 
 void KineticsNitrate(Model& m) {
   const Branch b(m);
   KineticsWork& w = m.kinetics;
-  ClearSegments(m, m.KF_NO3_ALGAL_GROWTH, b.iu, b.id);
-  ClearSegments(m, m.KF_NO3_EPIPHYTON_GROWTH, b.iu, b.id);
+  ClearSegments(m, b, m.KF_NO3_ALGAL_GROWTH, m.KF_NO3_EPIPHYTON_GROWTH);
   const Real r = m.NO3_SEDIMENT_UPTAKE_RATE(b.jw);
   auto& uptake = m.KF_NO3_SEDIMENT_UPTAKE;
 
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
+  ForEachColumn(m, b, [&](Int i, Int kb) {
     const Int kt = b.kt;
-    const Int kb = m.K_BOTTOM(i);
-    if (kb < kt) continue;
     // Uptake by the sediment on the bottom area each layer exposes.
     const auto& q = w.DENITRIFICATION_MULTIPLIER;
     const Real top_width = m.WIDTH(m.K_TOP_SEGMENT(i), i);
     if (m.SINGLE_LAYER_SEGMENT(i)) {
       uptake(kt, i) = m.NO3(kt, i) * r * q(kt, i) * top_width / m.SURFACE_LAYER_AREA(i);
     } else {
-      uptake(kt, i) = m.NO3(kt, i) * r * q(kt, i) * (top_width - m.WIDTH(kt + 1, i)) / m.SURFACE_LAYER_AREA(i);
+      uptake(kt, i) =
+          m.NO3(kt, i) * r * q(kt, i) * (top_width - m.WIDTH(kt + 1, i)) / m.SURFACE_LAYER_AREA(i);
       for (Int k = kt + 1; k <= kb - 1; ++k) {
-        uptake(k, i) = m.NO3(k, i) * r * q(k, i) * (m.WIDTH(k, i) - m.WIDTH(k + 1, i)) / m.CELL_AREA(k, i);
+        uptake(k, i) =
+            m.NO3(k, i) * r * q(k, i) * (m.WIDTH(k, i) - m.WIDTH(k + 1, i)) / m.CELL_AREA(k, i);
       }
       uptake(kb, i) = m.NO3(kb, i) * r * q(kb, i) / m.LAYER_HEIGHT(kb, b.jw);
     }
@@ -191,93 +172,83 @@ void KineticsNitrate(Model& m) {
           w.LAST_NITRATE_SHARE =
               1.0 - AmmoniumPreference(option, m.ALGAL_NH4_PREFERENCE_HALF_SATURATION(j), nh4, no3);
         }
-        m.KF_NO3_ALGAL_GROWTH(k, i) += m.ALGAL_GROWTH(k, i, j) * m.ALGAE(k, i, j) * w.LAST_NITRATE_SHARE *
-                                       m.ALGAL_N_FRACTION(j);
+        m.KF_NO3_ALGAL_GROWTH(k, i) += m.ALGAL_GROWTH(k, i, j) * m.ALGAE(k, i, j) *
+                                       w.LAST_NITRATE_SHARE * m.ALGAL_N_FRACTION(j);
       }
       for (Int j = 1; j <= m.EPIPHYTON_GROUP_COUNT; ++j) {
         const Int option = m.EPIPHYTON_NH4_PREFERENCE_OPTION(j);
         if (PreferenceDefined(option)) {
           w.LAST_NITRATE_SHARE =
-              1.0 - AmmoniumPreference(option, m.EPIPHYTON_NH4_PREFERENCE_HALF_SATURATION(j), nh4, no3);
+              1.0 -
+              AmmoniumPreference(option, m.EPIPHYTON_NH4_PREFERENCE_HALF_SATURATION(j), nh4, no3);
         }
-        m.KF_NO3_EPIPHYTON_GROWTH(k, i) += m.EPIPHYTON_GROWTH(k, i, j) * m.EPIPHYTON_PER_VOLUME(k, i, j) *
-                                           w.LAST_NITRATE_SHARE * m.EPIPHYTON_N_FRACTION(j);
+        m.KF_NO3_EPIPHYTON_GROWTH(k, i) += m.EPIPHYTON_GROWTH(k, i, j) *
+                                           m.EPIPHYTON_PER_VOLUME(k, i, j) * w.LAST_NITRATE_SHARE *
+                                           m.EPIPHYTON_N_FRACTION(j);
       }
       m.NO3_SOURCE_SINK(k, i) = m.KF_NH4_NITRIFICATION(k, i) - m.KF_NO3_DENITRIFICATION(k, i) -
-                                m.KF_NO3_ALGAL_GROWTH(k, i) - m.KF_NO3_EPIPHYTON_GROWTH(k, i) - uptake(k, i);
+                                m.KF_NO3_ALGAL_GROWTH(k, i) - m.KF_NO3_EPIPHYTON_GROWTH(k, i) -
+                                uptake(k, i);
     }
-  }
-  m.CURRENT_SEGMENT = b.SegmentAfter();
+  });
 }
 
 void KineticsDissolvedSilica(Model& m) {
   const Branch b(m);
-  ClearSegments(m, m.KF_DSI_ALGAL_GROWTH, b.iu, b.id);
-  ClearSegments(m, m.KF_DSI_EPIPHYTON_GROWTH, b.iu, b.id);
+  ClearSegments(m, b, m.KF_DSI_ALGAL_GROWTH, m.KF_DSI_EPIPHYTON_GROWTH);
   const Real ks = m.DSI_PARTITION_COEFFICIENT(b.jw);
   const Real decay = m.PBSI_DECAY_RATE(b.jw);
   const Real si_fraction = m.ORGANIC_SI_FRACTION(b.jw);
   const Real release = m.DSI_SEDIMENT_RELEASE_FRACTION(b.jw);
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
-    const Int kb = m.K_BOTTOM(i);
-    if (kb < b.kt) continue;
+  ForEachColumn(m, b, [&](Int i, Int kb) {
     AddGroupTerm(m.KF_DSI_ALGAL_GROWTH, i, b.kt, kb, m.ALGAL_GROUP_COUNT, m.ALGAL_GROWTH, m.ALGAE,
                  [&](Int j) { return m.ALGAL_SI_FRACTION(j); });
-    AddGroupTerm(m.KF_DSI_EPIPHYTON_GROWTH, i, b.kt, kb, m.EPIPHYTON_GROUP_COUNT, m.EPIPHYTON_GROWTH,
-                 m.EPIPHYTON_PER_VOLUME, [&](Int j) { return m.EPIPHYTON_SI_FRACTION(j); });
+    AddGroupTerm(m.KF_DSI_EPIPHYTON_GROWTH, i, b.kt, kb, m.EPIPHYTON_GROUP_COUNT,
+                 m.EPIPHYTON_GROWTH, m.EPIPHYTON_PER_VOLUME,
+                 [&](Int j) { return m.EPIPHYTON_SI_FRACTION(j); });
     for (Int k = b.kt; k <= kb; ++k) {
       m.KF_DSI_PBSI_DECAY(k, i) = decay * m.PBSI(k, i);
       m.KF_DSI_SEDIMENT_DECAY(k, i) = m.KF_SEDIMENT_DECAY(k, i) * si_fraction;
       m.KF_DSI_SOD_RELEASE(k, i) = release * m.KF_SOD_DECAY(k, i) * m.ANOXIC_FACTOR(k, i);
       // Silica carried by the settling solids (the whole concentration times
       // the partition coefficient).
-      m.KF_DSI_NET_SETTLING(k, i) =
-          ks * (m.KF_TISS_SETTLING_IN(k, i) * m.DSI(k - 1, i) - m.KF_TISS_SETTLING_OUT(k, i) * m.DSI(k, i));
+      m.KF_DSI_NET_SETTLING(k, i) = ks * (m.KF_TISS_SETTLING_IN(k, i) * m.DSI(k - 1, i) -
+                                          m.KF_TISS_SETTLING_OUT(k, i) * m.DSI(k, i));
       m.DSI_SOURCE_SINK(k, i) = m.KF_DSI_PBSI_DECAY(k, i) + m.KF_DSI_SEDIMENT_DECAY(k, i) +
                                 m.KF_DSI_SOD_RELEASE(k, i) + m.KF_DSI_NET_SETTLING(k, i) -
                                 m.KF_DSI_ALGAL_GROWTH(k, i) - m.KF_DSI_EPIPHYTON_GROWTH(k, i);
     }
-  }
-  m.CURRENT_SEGMENT = b.SegmentAfter();
+  });
 }
 
 void KineticsBiogenicSilica(Model& m) {
   const Branch b(m);
-  ClearSegments(m, m.KF_PBSI_ALGAL_MORTALITY, b.iu, b.id);
+  ClearSegments(m, b, m.KF_PBSI_ALGAL_MORTALITY);
   const Real decay = m.PBSI_DECAY_RATE(b.jw);
   const Real w = m.PBSI_SETTLING_VELOCITY(b.jw);
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
-    const Int kb = m.K_BOTTOM(i);
-    if (kb < b.kt) continue;
-    AddGroupTerm(m.KF_PBSI_ALGAL_MORTALITY, i, b.kt, kb, m.ALGAL_GROUP_COUNT, m.ALGAL_MORTALITY, m.ALGAE,
-                 [&](Int j) { return m.ALGAL_SI_FRACTION(j); });
+  ForEachColumn(m, b, [&](Int i, Int kb) {
+    AddGroupTerm(m.KF_PBSI_ALGAL_MORTALITY, i, b.kt, kb, m.ALGAL_GROUP_COUNT, m.ALGAL_MORTALITY,
+                 m.ALGAE, [&](Int j) { return m.ALGAL_SI_FRACTION(j); });
     AerobicSettlingColumn(m, b, i, kb, w, m.PBSI, m.KF_PBSI_NET_SETTLING);
     for (Int k = b.kt; k <= kb; ++k) {
       m.KF_PBSI_DECAY(k, i) = decay * m.PBSI(k, i);
       m.PBSI_SOURCE_SINK(k, i) =
           m.KF_PBSI_ALGAL_MORTALITY(k, i) - m.KF_PBSI_DECAY(k, i) + m.KF_PBSI_NET_SETTLING(k, i);
     }
-  }
-  m.CURRENT_SEGMENT = b.SegmentAfter();
+  });
 }
 
 void KineticsIron(Model& m) {
   const Branch b(m);
   const Real w = m.FE_SETTLING_VELOCITY(b.jw);
   const Real release = m.FE_SEDIMENT_RELEASE_FRACTION(b.jw);
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
-    const Int kb = m.K_BOTTOM(i);
-    if (kb < b.kt) continue;
+  ForEachColumn(m, b, [&](Int i, Int kb) {
     AerobicSettlingColumn(m, b, i, kb, w, m.FE, m.KF_FE_NET_SETTLING);
     for (Int k = b.kt; k <= kb; ++k) {
       m.KF_FE_SEDIMENT_RELEASE(k, i) = release * m.KF_SOD_DECAY(k, i) * m.ANOXIC_FACTOR(k, i);
       m.FE_SOURCE_SINK(k, i) = m.KF_FE_SEDIMENT_RELEASE(k, i) + m.KF_FE_NET_SETTLING(k, i);
     }
-  }
-  m.CURRENT_SEGMENT = b.SegmentAfter();
+  });
 }
 
 }  // namespace rv

@@ -6,8 +6,7 @@
 
 namespace rv {
 
-using kinetics_detail::FallingLimb;
-using kinetics_detail::RisingLimb;
+using kinetics_detail::Limb;
 
 Real DissolvedOxygenSaturation(Real t, Real s, Real p, bool salt) {
   // Fresh water at sea-level pressure, scaled to the pressure at the surface.
@@ -20,11 +19,11 @@ Real DissolvedOxygenSaturation(Real t, Real s, Real p, bool salt) {
 }
 
 Real RisingLimbMultiplier(Real t, Real t1, Real t2, Real k1, Real k2) {
-  return RisingLimb(t1, t2, k1, k2).Value(t);
+  return Limb::Rising(t1, t2, k1, k2).Value(t);
 }
 
 Real FallingLimbMultiplier(Real t, Real t3, Real t4, Real k3, Real k4) {
-  return FallingLimb(t3, t4, k3, k4).Value(t);
+  return Limb::Falling(t3, t4, k3, k4).Value(t);
 }
 
 }  // namespace rv

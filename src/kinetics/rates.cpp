@@ -25,8 +25,8 @@ void AllocateKineticsArrays(Model& m) {
        {&w.ALGAL_TEMPERATURE_MULTIPLIER, &w.ALGAL_RISING_LIMB, &w.ALGAL_FALLING_LIMB}) {
     a->Create(kmx, imx, m.ALGAL_GROUP_COUNT);
   }
-  for (Array<Real, 3>* a : {&w.EPIPHYTON_TEMPERATURE_MULTIPLIER, &w.EPIPHYTON_RISING_LIMB,
-                            &w.EPIPHYTON_FALLING_LIMB}) {
+  for (Array<Real, 3>* a :
+       {&w.EPIPHYTON_TEMPERATURE_MULTIPLIER, &w.EPIPHYTON_RISING_LIMB, &w.EPIPHYTON_FALLING_LIMB}) {
     a->Create(kmx, imx, m.EPIPHYTON_GROUP_COUNT);
   }
   w.EXTINCTION_COLUMN.Create(kmx);
@@ -41,16 +41,14 @@ void TemperatureRateMultipliers(Model& m) {
   const Branch b(m);
   KineticsWork& w = m.kinetics;
   const Int jw = b.jw;
-  const RisingLimb nitrification(m.NITRIFICATION_T1(jw), m.NITRIFICATION_T2(jw),
-                                 m.NITRIFICATION_K1(jw), m.NITRIFICATION_K2(jw));
-  const RisingLimb denitrification(m.DENITRIFICATION_T1(jw), m.DENITRIFICATION_T2(jw),
-                                   m.DENITRIFICATION_K1(jw), m.DENITRIFICATION_K2(jw));
-  const RisingLimb om_decay(m.OM_DECAY_T1(jw), m.OM_DECAY_T2(jw), m.OM_DECAY_K1(jw), m.OM_DECAY_K2(jw));
-  const RisingLimb sod(m.SOD_T1(jw), m.SOD_T2(jw), m.SOD_K1(jw), m.SOD_K2(jw));
-
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
-    const Int kb = m.K_BOTTOM(i);
+  const Limb nitrification = Limb::Rising(m.NITRIFICATION_T1(jw), m.NITRIFICATION_T2(jw),
+                                          m.NITRIFICATION_K1(jw), m.NITRIFICATION_K2(jw));
+  const Limb denitrification = Limb::Rising(m.DENITRIFICATION_T1(jw), m.DENITRIFICATION_T2(jw),
+                                            m.DENITRIFICATION_K1(jw), m.DENITRIFICATION_K2(jw));
+  const Limb om_decay =
+      Limb::Rising(m.OM_DECAY_T1(jw), m.OM_DECAY_T2(jw), m.OM_DECAY_K1(jw), m.OM_DECAY_K2(jw));
+  const Limb sod = Limb::Rising(m.SOD_T1(jw), m.SOD_T2(jw), m.SOD_K1(jw), m.SOD_K2(jw));
+  ForEachColumn(m, b, [&](Int i, Int kb) {
     for (Int k = b.kt; k <= kb; ++k) {
       const Real t = m.T2(k, i);
       w.NITRIFICATION_MULTIPLIER(k, i) = nitrification.Factor(t);
@@ -58,13 +56,12 @@ void TemperatureRateMultipliers(Model& m) {
       w.OM_DECAY_MULTIPLIER(k, i) = om_decay.Factor(t);
       w.SOD_DECAY_MULTIPLIER(k, i) = sod.Factor(t);
     }
-  }
+  });
 
   // Living groups: both limbs and their product.
-  auto both_limbs = [&](const RisingLimb& up, const FallingLimb& down, auto& rising, auto& falling,
+  auto both_limbs = [&](const Limb& up, const Limb& down, auto& rising, auto& falling,
                         auto& product, auto... group) {
-    for (Int i = b.iu; i <= b.id; ++i) {
-      const Int kb = m.K_BOTTOM(i);
+    ForEachColumn(m, b, [&](Int i, Int kb) {
       for (Int k = b.kt; k <= kb; ++k) {
         const Real t = m.T2(k, i);
         const Real r = up.Factor(t);
@@ -73,25 +70,29 @@ void TemperatureRateMultipliers(Model& m) {
         falling(k, i, group...) = f;
         product(k, i, group...) = r * f;
       }
-    }
+    });
   };
   for (Int ja = 1; ja <= m.ALGAL_GROUP_COUNT; ++ja) {
-    both_limbs(RisingLimb(m.ALGAL_T1(ja), m.ALGAL_T2(ja), m.ALGAL_K1(ja), m.ALGAL_K2(ja)),
-               FallingLimb(m.ALGAL_T3(ja), m.ALGAL_T4(ja), m.ALGAL_K3(ja), m.ALGAL_K4(ja)),
+    both_limbs(Limb::Rising(m.ALGAL_T1(ja), m.ALGAL_T2(ja), m.ALGAL_K1(ja), m.ALGAL_K2(ja)),
+               Limb::Falling(m.ALGAL_T3(ja), m.ALGAL_T4(ja), m.ALGAL_K3(ja), m.ALGAL_K4(ja)),
                w.ALGAL_RISING_LIMB, w.ALGAL_FALLING_LIMB, w.ALGAL_TEMPERATURE_MULTIPLIER, ja);
   }
   // Every epiphyton group, whether or not the waterbody computes it.
   for (Int je = 1; je <= m.EPIPHYTON_GROUP_COUNT; ++je) {
-    both_limbs(RisingLimb(m.EPIPHYTON_T1(je), m.EPIPHYTON_T2(je), m.EPIPHYTON_K1(je), m.EPIPHYTON_K2(je)),
-               FallingLimb(m.EPIPHYTON_T3(je), m.EPIPHYTON_T4(je), m.EPIPHYTON_K3(je), m.EPIPHYTON_K4(je)),
-               w.EPIPHYTON_RISING_LIMB, w.EPIPHYTON_FALLING_LIMB, w.EPIPHYTON_TEMPERATURE_MULTIPLIER, je);
+    both_limbs(Limb::Rising(m.EPIPHYTON_T1(je), m.EPIPHYTON_T2(je), m.EPIPHYTON_K1(je),
+                            m.EPIPHYTON_K2(je)),
+               Limb::Falling(m.EPIPHYTON_T3(je), m.EPIPHYTON_T4(je), m.EPIPHYTON_K3(je),
+                             m.EPIPHYTON_K4(je)),
+               w.EPIPHYTON_RISING_LIMB, w.EPIPHYTON_FALLING_LIMB,
+               w.EPIPHYTON_TEMPERATURE_MULTIPLIER, je);
   }
   if (m.ZOOPLANKTON_ACTIVE) {
-    both_limbs(RisingLimb(m.ZOOPLANKTON_T1, m.ZOOPLANKTON_T2, m.ZOOPLANKTON_K1, m.ZOOPLANKTON_K2),
-               FallingLimb(m.ZOOPLANKTON_T3, m.ZOOPLANKTON_T4, m.ZOOPLANKTON_K3, m.ZOOPLANKTON_K4),
-               w.ZOOPLANKTON_RISING_LIMB, w.ZOOPLANKTON_FALLING_LIMB, w.ZOOPLANKTON_TEMPERATURE_MULTIPLIER);
+    both_limbs(
+        Limb::Rising(m.ZOOPLANKTON_T1, m.ZOOPLANKTON_T2, m.ZOOPLANKTON_K1, m.ZOOPLANKTON_K2),
+        Limb::Falling(m.ZOOPLANKTON_T3, m.ZOOPLANKTON_T4, m.ZOOPLANKTON_K3, m.ZOOPLANKTON_K4),
+        w.ZOOPLANKTON_RISING_LIMB, w.ZOOPLANKTON_FALLING_LIMB,
+        w.ZOOPLANKTON_TEMPERATURE_MULTIPLIER);
   }
-  m.CURRENT_SEGMENT = b.SegmentAfter();
 }
 
 namespace {
@@ -101,9 +102,7 @@ void OxygenFactorsAndDecay(Model& m, const Branch& b) {
   KineticsWork& w = m.kinetics;
   const Int jw = b.jw;
   const Real do_limit = m.KINETICS_DO_LIMIT;
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
-    const Int kb = m.K_BOTTOM(i);
+  ForEachColumn(m, b, [&](Int i, Int kb) {
     for (Int k = b.kt; k <= kb; ++k) {
       const Real dissolved_oxygen = m.DO(k, i);
       const Real a = Switch(dissolved_oxygen - do_limit);
@@ -136,32 +135,31 @@ void OxygenFactorsAndDecay(Model& m, const Branch& b) {
         m.KF_CBOD_DECAY(k, i) += rate * m.CBOD(k, i, jc);
       }
     }
-  }
+  });
 }
 
 // Sediment oxygen demand of each cell: the segment's demand acts on the
 // bottom area that each layer exposes beyond the layer below it.
 void SedimentOxygenDemand(Model& m, const Branch& b) {
   const KineticsWork& w = m.kinetics;
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
+  ForEachColumn(m, b, [&](Int i, Int kb) {
     const Int kt = b.kt;
-    const Int kb = m.K_BOTTOM(i);
-    if (kb < kt) continue;
     const Real sod = m.SEDIMENT_OXYGEN_DEMAND(i);
     const Real top_width = m.WIDTH(m.K_TOP_SEGMENT(i), i);
     if (m.SINGLE_LAYER_SEGMENT(i)) {
-      m.KF_SOD_DECAY(kt, i) = top_width * sod / m.SURFACE_LAYER_AREA(i) * w.SOD_DECAY_MULTIPLIER(kt, i);
-      continue;
+      m.KF_SOD_DECAY(kt, i) =
+          top_width * sod / m.SURFACE_LAYER_AREA(i) * w.SOD_DECAY_MULTIPLIER(kt, i);
+      return;
     }
-    m.KF_SOD_DECAY(kt, i) =
-        (top_width - m.WIDTH(kt + 1, i)) * sod / m.SURFACE_LAYER_AREA(i) * w.SOD_DECAY_MULTIPLIER(kt, i);
+    m.KF_SOD_DECAY(kt, i) = (top_width - m.WIDTH(kt + 1, i)) * sod / m.SURFACE_LAYER_AREA(i) *
+                            w.SOD_DECAY_MULTIPLIER(kt, i);
     for (Int k = kt + 1; k <= kb - 1; ++k) {
-      m.KF_SOD_DECAY(k, i) =
-          (m.WIDTH(k, i) - m.WIDTH(k + 1, i)) * sod / m.CELL_AREA(k, i) * w.SOD_DECAY_MULTIPLIER(k, i);
+      m.KF_SOD_DECAY(k, i) = (m.WIDTH(k, i) - m.WIDTH(k + 1, i)) * sod / m.CELL_AREA(k, i) *
+                             w.SOD_DECAY_MULTIPLIER(k, i);
     }
-    m.KF_SOD_DECAY(kb, i) = m.WIDTH(kb, i) * sod / m.CELL_AREA(kb, i) * w.SOD_DECAY_MULTIPLIER(kb, i);
-  }
+    m.KF_SOD_DECAY(kb, i) =
+        m.WIDTH(kb, i) * sod / m.CELL_AREA(kb, i) * w.SOD_DECAY_MULTIPLIER(kb, i);
+  });
 }
 
 // Settling of the suspended solids and of the particles that carry sorbed
@@ -170,19 +168,11 @@ void ParticleSettling(Model& m, const Branch& b) {
   // Particles settling out of and into each cell, g/m3/s.
   auto& particles_out = m.KINETIC_RATE_FIELD_1;
   auto& particles_in = m.KINETIC_RATE_FIELD_2;
-  for (Int i = b.iu; i <= b.id; ++i) {
-    ClearColumn(m.KF_TISS_SETTLING_IN, i, 1, m.LAYER_COUNT);
-    ClearColumn(m.KF_TISS_SETTLING_OUT, i, 1, m.LAYER_COUNT);
-    ClearColumn(m.INORGANIC_SUSPENDED_SOLIDS, i, 1, m.LAYER_COUNT);
-    ClearColumn(particles_in, i, 1, m.LAYER_COUNT);
-    ClearColumn(particles_out, i, 1, m.LAYER_COUNT);
-  }
+  ClearSegments(m, b, m.KF_TISS_SETTLING_IN, m.KF_TISS_SETTLING_OUT, m.INORGANIC_SUSPENDED_SOLIDS,
+                particles_in, particles_out);
   const Real w_fe = m.FE_SETTLING_VELOCITY(b.jw);
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
+  ForEachColumn(m, b, [&](Int i, Int kb) {
     const Int kt = b.kt;
-    const Int kb = m.K_BOTTOM(i);
-    if (kb < kt) continue;
     // Unscaled sums per cell: the solids, their settling flux O (kept in
     // KF_TISS_SETTLING_OUT) and the particle flux P (in particles_out).
     for (Int j = 1; j <= m.SUSPENDED_SOLIDS_COUNT; ++j) {
@@ -194,7 +184,8 @@ void ParticleSettling(Model& m, const Branch& b) {
       }
     }
     for (Int k = kt; k <= kb; ++k) {
-      particles_out(k, i) = w_fe * m.FE(k, i) * m.AEROBIC_FACTOR(k, i) + m.KF_TISS_SETTLING_OUT(k, i);
+      particles_out(k, i) =
+          w_fe * m.FE(k, i) * m.AEROBIC_FACTOR(k, i) + m.KF_TISS_SETTLING_OUT(k, i);
     }
     // What leaves a cell enters the one below; the surface cell loses through
     // the width at the water surface and receives nothing.
@@ -214,17 +205,14 @@ void ParticleSettling(Model& m, const Branch& b) {
       o_above = o;
       p_above = p;
     }
-  }
+  });
 }
 
 // Zooplankton food, grazing, respiration, mortality and settling.
 void ZooplanktonRates(Model& m, const Branch& b) {
   KineticsWork& w = m.kinetics;
   const Real pom_preference = m.ZOOPLANKTON_POM_PREFERENCE;
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
-    const Int kb = m.K_BOTTOM(i);
-    if (kb < b.kt) continue;
+  ForEachColumn(m, b, [&](Int i, Int kb) {
     for (Int k = b.kt; k <= kb; ++k) w.ZOOPLANKTON_FOOD(k, i) = pom_preference * m.LPOM(k, i);
     for (Int j = 1; j <= m.ALGAL_GROUP_COUNT; ++j) {
       const Real preference = m.ZOOPLANKTON_ALGAL_PREFERENCE(j);
@@ -235,14 +223,16 @@ void ZooplanktonRates(Model& m, const Branch& b) {
       const Real food = w.ZOOPLANKTON_FOOD(k, i);
       const Real dissolved_oxygen = m.DO(k, i);
       Real s = Switch(z - m.ZOOPLANKTON_DO_LIMIT);
-      m.ZOOPLANKTON_RESPIRATION(k, i) = s * m.ZOOPLANKTON_RESPIRATION_MAX * w.ZOOPLANKTON_RISING_LIMB(k, i) *
+      m.ZOOPLANKTON_RESPIRATION(k, i) = s * m.ZOOPLANKTON_RESPIRATION_MAX *
+                                        w.ZOOPLANKTON_RISING_LIMB(k, i) *
                                         m.OXYGEN_PRESENT_FACTOR(k, i);
       if (food <= 0.0 || dissolved_oxygen < 2.0) {
         m.ZOOPLANKTON_GRAZING(k, i) = 0.0;
         if (dissolved_oxygen < 2.0) s = 2.0 * s;
       } else {
         const Real g = (food - m.ZOOPLANKTON_FOOD_THRESHOLD) * m.ZOOPLANKTON_GRAZING_MAX *
-                       w.ZOOPLANKTON_TEMPERATURE_MULTIPLIER(k, i) / (food + m.ZOOPLANKTON_FOOD_HALF_SATURATION);
+                       w.ZOOPLANKTON_TEMPERATURE_MULTIPLIER(k, i) /
+                       (food + m.ZOOPLANKTON_FOOD_HALF_SATURATION);
         m.ZOOPLANKTON_GRAZING(k, i) = g > 0.0 ? g : 0.0;
       }
       m.ZOOPLANKTON_MORTALITY(k, i) =
@@ -256,14 +246,15 @@ void ZooplanktonRates(Model& m, const Branch& b) {
         const Real food = w.ZOOPLANKTON_FOOD(k, i);
         algal_grazing(k, i, j) = (food <= 0.0 || m.DO(k, i) < 2.0)
                                      ? 0.0
-                                     : m.ZOOPLANKTON_GRAZING(k, i) * m.ZOOPLANKTON(k, i) * preference *
-                                           m.ALGAE(k, i, j) / food;
+                                     : m.ZOOPLANKTON_GRAZING(k, i) * m.ZOOPLANKTON(k, i) *
+                                           preference * m.ALGAE(k, i, j) / food;
       }
     }
-    NetSettlingColumn(m, b.jw, b.kt, i, kb, m.ZOOPLANKTON_SETTLING_VELOCITY,
-                      [&](Int k) { return m.ZOOPLANKTON(k, i); },
-                      [&](Int k, Real v) { m.ZOOPLANKTON_SETTLING(k, i) = v; });
-  }
+    NetSettlingColumn(
+        m, b.jw, b.kt, i, kb, m.ZOOPLANKTON_SETTLING_VELOCITY,
+        [&](Int k) { return m.ZOOPLANKTON(k, i); },
+        [&](Int k, Real v) { m.ZOOPLANKTON_SETTLING(k, i) = v; });
+  });
 }
 
 }  // namespace

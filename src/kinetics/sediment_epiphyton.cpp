@@ -25,10 +25,7 @@ void KineticsEpiphyton(Model& m, const Int& je) {
   const Real loss_rate = m.EPIPHYTON_DENSITY_LOSS_RATE(je);
   auto& v = m.EPIPHYTON_PER_VOLUME;
 
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
-    const Int kb = m.K_BOTTOM(i);
-    if (kb < kt) continue;
+  ForEachColumn(m, b, [&](Int i, Int kb) {
     const Int kti = m.K_TOP_SEGMENT(i);
     const Real l0 = (1.0 - m.SHORTWAVE_SURFACE_FRACTION(jw)) * m.SRON(jw) * m.SHADE(i) /
                     m.EPIPHYTON_LIGHT_SATURATION(je);
@@ -39,9 +36,10 @@ void KineticsEpiphyton(Model& m, const Int& je) {
     for (Int k = kt; k <= kb; ++k) {
       Real solids = 0.0;
       for (Int j = 1; j <= m.SUSPENDED_SOLIDS_COUNT; ++j) solids += m.SUSPENDED_SOLIDS(k, i, j);
-      lambda(k) = m.WATER_LIGHT_EXTINCTION(jw) + m.SOLIDS_LIGHT_EXTINCTION(jw) * solids +
-                  m.ORGANIC_LIGHT_EXTINCTION(jw) * (m.LPOM(k, i) + m.RPOM(k, i) + m.ZOOPLANKTON(k, i)) +
-                  lambda(k);
+      lambda(k) =
+          m.WATER_LIGHT_EXTINCTION(jw) + m.SOLIDS_LIGHT_EXTINCTION(jw) * solids +
+          m.ORGANIC_LIGHT_EXTINCTION(jw) * (m.LPOM(k, i) + m.RPOM(k, i) + m.ZOOPLANKTON(k, i)) +
+          lambda(k);
     }
 
     Real lb = l0;
@@ -55,8 +53,9 @@ void KineticsEpiphyton(Model& m, const Int& je) {
       m.EPIPHYTON_LIGHT_LIMIT(k, i, je) = light_limit;
 
       // Nutrient limits.
-      const Real pd = m.PO4(k, i) / (kd * (m.FE(k, i) * m.AEROBIC_FACTOR(k, i) +
-                                           m.INORGANIC_SUSPENDED_SOLIDS(k, i)) + 1.0);
+      const Real pd =
+          m.PO4(k, i) /
+          (kd * (m.FE(k, i) * m.AEROBIC_FACTOR(k, i) + m.INORGANIC_SUSPENDED_SOLIDS(k, i)) + 1.0);
       const Real n = m.NH4(k, i) + m.NO3(k, i);
       Real p_limit = 1.0;
       Real n_limit = 1.0;
@@ -73,7 +72,8 @@ void KineticsEpiphyton(Model& m, const Int& je) {
       const Real top_width = surface ? m.WIDTH(kti, i) : m.WIDTH(k, i);
       const Real amount = v(k, i, je);
       Real epi = amount * area / (top_width - m.WIDTH(k + 1, i) + 2.0 * thickness);
-      if (surface && m.SINGLE_LAYER_SEGMENT(i)) epi = amount * area / (m.WIDTH(kti, i) + 2.0 * thickness);
+      if (surface && m.SINGLE_LAYER_SEGMENT(i))
+        epi = amount * area / (m.WIDTH(kti, i) + 2.0 * thickness);
       m.EPI(k, i, je) = epi;
 
       // Rates: growth limited by the scarcest resource and by crowding, and
@@ -85,10 +85,13 @@ void KineticsEpiphyton(Model& m, const Int& je) {
       const Real cap = std::min(pd / (m.DLT * m.EPIPHYTON_P_FRACTION(je) * amount + 1e-20),
                                 n / (m.DLT * m.EPIPHYTON_N_FRACTION(je) * amount + 1e-20));
       const Real growth = std::min(uncapped, cap);
-      const Real respiration = multiplier * m.EPIPHYTON_RESPIRATION_MAX(je) * m.OXYGEN_PRESENT_FACTOR(k, i);
-      const Real mortality = m.EPIPHYTON_MORTALITY_MAX(je) *
-                             (w.EPIPHYTON_RISING_LIMB(k, i, je) - w.EPIPHYTON_FALLING_LIMB(k, i, je) + 1.0);
-      const Real excretion = std::min(growth, m.EPIPHYTON_EXCRETION_MAX(je) * (1.0 - light_limit) * multiplier);
+      const Real respiration =
+          multiplier * m.EPIPHYTON_RESPIRATION_MAX(je) * m.OXYGEN_PRESENT_FACTOR(k, i);
+      const Real mortality =
+          m.EPIPHYTON_MORTALITY_MAX(je) *
+          (w.EPIPHYTON_RISING_LIMB(k, i, je) - w.EPIPHYTON_FALLING_LIMB(k, i, je) + 1.0);
+      const Real excretion =
+          std::min(growth, m.EPIPHYTON_EXCRETION_MAX(je) * (1.0 - light_limit) * multiplier);
       m.EPIPHYTON_GROWTH(k, i, je) = growth;
       m.EPIPHYTON_RESPIRATION(k, i, je) = respiration;
       m.EPIPHYTON_MORTALITY(k, i, je) = mortality;
@@ -96,11 +99,10 @@ void KineticsEpiphyton(Model& m, const Int& je) {
       m.EPIPHYTON_DENSITY_LOSS(k, i, je) = loss_rate;
       const Real loss = surface ? loss_rate * m.WIDTH(kti, i) / m.SURFACE_LAYER_AREA(i)
                                 : loss_rate / m.LAYER_HEIGHT(k, jw);
-      v(k, i, je) =
-          std::max(0.0, amount + m.DLT * amount * (growth - respiration - mortality - excretion - loss));
+      v(k, i, je) = std::max(
+          0.0, amount + m.DLT * amount * (growth - respiration - mortality - excretion - loss));
     }
-  }
-  m.CURRENT_SEGMENT = b.SegmentAfter();
+  });
 }
 
 void KineticsSediment(Model& m) {
@@ -108,8 +110,7 @@ void KineticsSediment(Model& m) {
   KineticsWork& w = m.kinetics;
   const Int jw = b.jw;
   const Int kt = b.kt;
-  ClearSegments(m, m.KF_SEDIMENT_ALGAL_SETTLING, b.iu, b.id);
-  ClearSegments(m, m.KF_LPOM_EPIPHYTON_PRODUCTION, b.iu, b.id);
+  ClearSegments(m, b, m.KF_SEDIMENT_ALGAL_SETTLING, m.KF_LPOM_EPIPHYTON_PRODUCTION);
   const Real wz = std::max(m.ZOOPLANKTON_SETTLING_VELOCITY, 0.0);
   const Real wp = m.POM_SETTLING_VELOCITY(jw);
   const Real lpom_rate = m.LPOM_DECAY_RATE(jw);
@@ -117,22 +118,21 @@ void KineticsSediment(Model& m) {
   const Real sediment_rate = m.SEDIMENT_DECAY_RATE(jw);
   auto& g = w.BOTTOM_SHARE_COLUMN;
 
-  for (Int i = b.iu; i <= b.id; ++i) {
-    m.CURRENT_SEGMENT = i;
-    const Int kb = m.K_BOTTOM(i);
-    if (kb < kt) continue;
+  ForEachColumn(m, b, [&](Int i, Int kb) {
     const bool single = m.SINGLE_LAYER_SEGMENT(i);
     // Share of each cell's settling that lands on the bottom within the cell.
     const Real surface_area = m.SURFACE_LAYER_AREA(i);
     g(kt) = single ? m.WIDTH(m.K_TOP_SEGMENT(i), i) / surface_area
                    : (m.WIDTH(m.K_TOP_SEGMENT(i), i) - m.WIDTH(kt + 1, i)) / surface_area;
-    for (Int k = kt + 1; k <= kb - 1; ++k) g(k) = (m.WIDTH(k, i) - m.WIDTH(k + 1, i)) / m.CELL_AREA(k, i);
+    for (Int k = kt + 1; k <= kb - 1; ++k)
+      g(k) = (m.WIDTH(k, i) - m.WIDTH(k + 1, i)) / m.CELL_AREA(k, i);
     if (kb > kt) g(kb) = 1.0 / m.LAYER_HEIGHT(kb, jw);
 
     // Algae (sinking forms only), dead epiphyton and zooplankton.
     for (Int j = 1; j <= m.ALGAL_GROUP_COUNT; ++j) {
       const Real wa = std::max(m.ALGAL_SETTLING_VELOCITY(j), 0.0);
-      for (Int k = kt; k <= kb; ++k) m.KF_SEDIMENT_ALGAL_SETTLING(k, i) += wa * m.ALGAE(k, i, j) * g(k);
+      for (Int k = kt; k <= kb; ++k)
+        m.KF_SEDIMENT_ALGAL_SETTLING(k, i) += wa * m.ALGAE(k, i, j) * g(k);
     }
     for (Int j = 1; j <= m.EPIPHYTON_GROUP_COUNT; ++j) {
       const Real pom = m.EPIPHYTON_MORTALITY_POM_FRACTION(j);
@@ -156,21 +156,22 @@ void KineticsSediment(Model& m) {
       }
       m.KF_SEDIMENT_ZOOP_SETTLING(k, i) = wz * m.ZOOPLANKTON(k, i) * g(k);
       // Settling particulate organic matter as its sediment equivalent.
-      const Real pom_equivalent = (m.LPOM(k, i) * lpom_rate + m.RPOM(k, i) * rpom_rate) / sediment_rate;
+      const Real pom_equivalent =
+          (m.LPOM(k, i) * lpom_rate + m.RPOM(k, i) * rpom_rate) / sediment_rate;
       m.KF_SEDIMENT_LPOM_SETTLING(k, i) = pom_equivalent * wp * g(k);
       Real net = 0.0;
       if (!single) {
         m.KF_SEDIMENT_NET_SETTLING(k, i) = outflow_above - outflow;
         net = m.KF_SEDIMENT_NET_SETTLING(k, i);
       }
-      m.SEDIMENT(k, i) =
-          std::max(0.0, sediment + m.DLT * (m.KF_LPOM_EPIPHYTON_PRODUCTION(k, i) + m.KF_SEDIMENT_ALGAL_SETTLING(k, i) +
-                                            m.KF_SEDIMENT_ZOOP_SETTLING(k, i) + m.KF_SEDIMENT_LPOM_SETTLING(k, i) +
-                                            net - m.KF_SEDIMENT_DECAY(k, i)));
+      m.SEDIMENT(k, i) = std::max(
+          0.0, sediment +
+                   m.DLT * (m.KF_LPOM_EPIPHYTON_PRODUCTION(k, i) +
+                            m.KF_SEDIMENT_ALGAL_SETTLING(k, i) + m.KF_SEDIMENT_ZOOP_SETTLING(k, i) +
+                            m.KF_SEDIMENT_LPOM_SETTLING(k, i) + net - m.KF_SEDIMENT_DECAY(k, i)));
       outflow_above = outflow;
     }
-  }
-  m.CURRENT_SEGMENT = b.SegmentAfter();
+  });
 }
 
 }  // namespace rv

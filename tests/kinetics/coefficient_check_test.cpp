@@ -39,32 +39,42 @@ TEST(CheckKineticCoefficients, RejectsCoefficientsThatGiveNoNumber) {
       {[](Model& m) { m.ALGAL_LIGHT_SATURATION(1) = 0.0; },
        "card 145 (algal rate card), algal group 1, field 9 (ALGAL_LIGHT_SATURATION): 0 "},
       {[](Model& m) { m.EPIPHYTON_LIGHT_SATURATION(1) = 0.0; },
-       "card 155 (epiphyton light card), epiphyton group 1, field 1 (EPIPHYTON_LIGHT_SATURATION): 0 "},
+       "card 155 (epiphyton light card), epiphyton group 1, field 1 (EPIPHYTON_LIGHT_SATURATION): "
+       "0 "},
       {[](Model& m) { m.EPIPHYTON_DENSITY_HALF_SATURATION(1) = 0.0; },
        "field 2 (EPIPHYTON_DENSITY_HALF_SATURATION): 0 "},
       {[](Model& m) { m.NITRIFICATION_K1(1) = 0.0; },
        "card 169 (ammonium temperature card), waterbody 1, field 3 (NITRIFICATION_K1): 0 "},
-      {[](Model& m) { m.SOD_K2(1) = 1.0; }, "card 180 (sediment temperature card), waterbody 1, field 4 (SOD_K2): 1 "},
-      {[](Model& m) { m.ALGAL_K4(1) = 1.5; }, "card 146 (algal temperature card), algal group 1, field 8 (ALGAL_K4): 1.5 "},
-      {[](Model& m) { m.EPIPHYTON_K3(1) = -0.2; }, "card 156 (epiphyton temperature card), epiphyton group 1, field 7 (EPIPHYTON_K3): -0.2 "},
-      {[](Model& m) { m.ZOOPLANKTON_K2 = 1.0; }, "card 160 (zooplankton temperature card), field 6 (ZOOPLANKTON_K2): 1 "},
+      {[](Model& m) { m.SOD_K2(1) = 1.0; },
+       "card 180 (sediment temperature card), waterbody 1, field 4 (SOD_K2): 1 "},
+      {[](Model& m) { m.ALGAL_K4(1) = 1.5; },
+       "card 146 (algal temperature card), algal group 1, field 8 (ALGAL_K4): 1.5 "},
+      {[](Model& m) { m.EPIPHYTON_K3(1) = -0.2; },
+       "card 156 (epiphyton temperature card), epiphyton group 1, field 7 (EPIPHYTON_K3): -0.2 "},
+      {[](Model& m) { m.ZOOPLANKTON_K2 = 1.0; },
+       "card 160 (zooplankton temperature card), field 6 (ZOOPLANKTON_K2): 1 "},
       {[](Model& m) { m.OM_DECAY_T2(1) = m.OM_DECAY_T1(1); },
-       "card 164 (organic-matter temperature card), waterbody 1, field 2 (OM_DECAY_T2): 5 equals OM_DECAY_T1"},
+       "card 164 (organic-matter temperature card), waterbody 1, field 2 (OM_DECAY_T2): 5 equals "
+       "OM_DECAY_T1"},
       {[](Model& m) { m.ALGAL_T4(1) = m.ALGAL_T3(1); }, "field 4 (ALGAL_T4): 25 equals ALGAL_T3"},
       {[](Model& m) {
          m.ALGAL_NH4_PREFERENCE_OPTION(1) = 2;
          m.ALGAL_NH4_PREFERENCE_HALF_SATURATION(1) = 0.0;
        },
-       "card 147 (algal stoichiometry card), algal group 1, field 8 (ALGAL_NH4_PREFERENCE_HALF_SATURATION): 0 "},
+       "card 147 (algal stoichiometry card), algal group 1, field 8 "
+       "(ALGAL_NH4_PREFERENCE_HALF_SATURATION): 0 "},
       {[](Model& m) {
          m.EPIPHYTON_NH4_PREFERENCE_OPTION(1) = 2;
          m.EPIPHYTON_NH4_PREFERENCE_HALF_SATURATION(1) = 0.0;
        },
-       "card 155 (epiphyton light card), epiphyton group 1, field 4 (EPIPHYTON_NH4_PREFERENCE_HALF_SATURATION): 0 "},
+       "card 155 (epiphyton light card), epiphyton group 1, field 4 "
+       "(EPIPHYTON_NH4_PREFERENCE_HALF_SATURATION): 0 "},
       {[](Model& m) { m.REAERATION_WATERBODY_TYPE(1) = "  STREAM"; },
-       "card 182 (reaeration card), waterbody 1, field 1 (REAERATION_WATERBODY_TYPE): \"  STREAM\" is not"},
+       "card 182 (reaeration card), waterbody 1, field 1 (REAERATION_WATERBODY_TYPE): \"  STREAM\" "
+       "is not"},
       {[](Model& m) { m.REAERATION_EQUATION(1) = 0; },
-       "card 182 (reaeration card), waterbody 1, field 2 (REAERATION_EQUATION): 0 is no formula of the \"    LAKE\" family (1 to 14)"},
+       "card 182 (reaeration card), waterbody 1, field 2 (REAERATION_EQUATION): 0 is no formula of "
+       "the \"    LAKE\" family (1 to 14)"},
       {[](Model& m) {
          m.REAERATION_WATERBODY_TYPE(1) = "   RIVER";
          m.REAERATION_EQUATION(1) = 11;

@@ -20,8 +20,14 @@ using test::kPerDay;
 // no sediment oxygen demand and no denitrification: nitrogen and phosphorus
 // only change form.
 TEST(ClosedCell, KeepsTotalNitrogenAndPhosphorus) {
-  auto model = test::MakeKineticsModel({.segments = 1, .layers = 1, .generic = 0, .suspended_solids = 0,
-                                        .algae = 2, .epiphyton = 0, .cbod = 1, .zooplankton = true});
+  auto model = test::MakeKineticsModel({.segments = 1,
+                                        .layers = 1,
+                                        .generic = 0,
+                                        .suspended_solids = 0,
+                                        .algae = 2,
+                                        .epiphyton = 0,
+                                        .cbod = 1,
+                                        .zooplankton = true});
   Model& m = *model;
   m.POM_SETTLING_VELOCITY(1) = 0.0;
   m.FE_SETTLING_VELOCITY(1) = 0.0;
@@ -76,7 +82,9 @@ TEST(Settling, ColumnIntegralEqualsTheLossThroughTheBottom) {
 
   // Exposed bottom area of each cell per unit length: the width it has more
   // than the layer below; all of the bottom cell's width.
-  auto bottom_width = [&](Int k) { return k == kb ? m.WIDTH(k, i) : m.WIDTH(k, i) - m.WIDTH(k + 1, i); };
+  auto bottom_width = [&](Int k) {
+    return k == kb ? m.WIDTH(k, i) : m.WIDTH(k, i) - m.WIDTH(k + 1, i);
+  };
   struct Case {
     std::string name;
     Real w;  // m/s
@@ -84,9 +92,11 @@ TEST(Settling, ColumnIntegralEqualsTheLossThroughTheBottom) {
     std::function<Real(Int)> source;  // g/m3/s
   };
   const Case cases[] = {
-      {"suspended solids", m.SS_SETTLING_VELOCITY(1), [&](Int k) { return m.SUSPENDED_SOLIDS(k, i, 1); },
+      {"suspended solids", m.SS_SETTLING_VELOCITY(1),
+       [&](Int k) { return m.SUSPENDED_SOLIDS(k, i, 1); },
        [&](Int k) { return m.SUSPENDED_SOLIDS_SOURCE_SINK(k, i, 1); }},
-      {"suspended solids flux terms", m.SS_SETTLING_VELOCITY(1), [&](Int k) { return m.SUSPENDED_SOLIDS(k, i, 1); },
+      {"suspended solids flux terms", m.SS_SETTLING_VELOCITY(1),
+       [&](Int k) { return m.SUSPENDED_SOLIDS(k, i, 1); },
        [&](Int k) { return m.KF_TISS_SETTLING_IN(k, i) - m.KF_TISS_SETTLING_OUT(k, i); }},
       {"LPOM", m.POM_SETTLING_VELOCITY(1), [&](Int k) { return m.LPOM(k, i); },
        [&](Int k) { return m.KF_LPOM_NET_SETTLING(k, i); }},

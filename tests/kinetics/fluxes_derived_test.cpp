@@ -47,8 +47,10 @@ TEST(AccumulateKineticFluxes, SumsRateTimesVolumeTimesStep) {
   }
   for (Int i = 2; i <= 3; ++i) {
     for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
-      EXPECT_NEAR(m.KINETIC_FLUX_SUM(k, i, 16), expected[0][k][i], 1e-14 * std::abs(expected[0][k][i]));
-      EXPECT_NEAR(m.KINETIC_FLUX_SUM(k, i, 68), expected[1][k][i], 1e-14 * std::abs(expected[1][k][i]));
+      EXPECT_NEAR(m.KINETIC_FLUX_SUM(k, i, 16), expected[0][k][i],
+                  1e-14 * std::abs(expected[0][k][i]));
+      EXPECT_NEAR(m.KINETIC_FLUX_SUM(k, i, 68), expected[1][k][i],
+                  1e-14 * std::abs(expected[1][k][i]));
       EXPECT_EQ(m.KINETIC_FLUX_SUM(k, i, 17), 0.0);
     }
   }
@@ -75,7 +77,8 @@ TEST(DerivedConstituents, OxygenPercentSaturation) {
   DerivedConstituents(m);
   EXPECT_EQ(m.PRESSURE_ALTITUDE_FACTOR, p);
   for (Int i = 2; i <= 3; ++i) {
-    for (Int k = kt; k <= m.K_BOTTOM(i); ++k) EXPECT_NEAR(m.DO_PERCENT_SATURATION(k, i), 100.0, 1e-12);
+    for (Int k = kt; k <= m.K_BOTTOM(i); ++k)
+      EXPECT_NEAR(m.DO_PERCENT_SATURATION(k, i), 100.0, 1e-12);
   }
   // Salt water holds less oxygen: the same oxygen is a higher percentage.
   m.FRESH_WATER(1) = false;
@@ -102,7 +105,8 @@ TEST(DerivedConstituents, TotalsOfTheCell) {
       {"TOC", m.TOTAL_ORGANIC_CARBON(kt, 2), 0.45 * 14.2},
       {"chlorophyll a", m.CHLOROPHYLL_A(kt, 2), 1.0 / 65.0},
       {"total algae", m.DERIVED_QUANTITY_15(kt, 2), 1.0},
-      {"TSS", m.TOTAL_SUSPENDED_SOLIDS(kt, 2), 1.0 + 0.0 + 4.0 + 0.2},  // inorganic solids before any rates
+      {"TSS", m.TOTAL_SUSPENDED_SOLIDS(kt, 2),
+       1.0 + 0.0 + 4.0 + 0.2},  // inorganic solids before any rates
       {"oxygen demand", m.DERIVED_QUANTITY_19(kt, 2), (7.0 + 4.0 + 1.0 + 0.2) * 1.4 + 2.0},
   };
   for (const auto& c : cases) EXPECT_NEAR(c.value, c.expected, 1e-12) << c.name;

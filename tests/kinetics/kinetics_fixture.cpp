@@ -86,10 +86,14 @@ std::unique_ptr<Model> MakeKineticsModel(const KineticsShape& shape) {
   m.ORGANIC_LIGHT_EXTINCTION(1) = 0.01;
   m.REAERATION_WATERBODY_TYPE(1) = "    LAKE";
   m.REAERATION_EQUATION(1) = 1;
-  for (auto* t : {&m.OM_DECAY_T1, &m.SOD_T1, &m.NITRIFICATION_T1, &m.DENITRIFICATION_T1}) (*t)(1) = 5.0;
-  for (auto* t : {&m.OM_DECAY_T2, &m.SOD_T2, &m.NITRIFICATION_T2, &m.DENITRIFICATION_T2}) (*t)(1) = 25.0;
-  for (auto* k : {&m.OM_DECAY_K1, &m.SOD_K1, &m.NITRIFICATION_K1, &m.DENITRIFICATION_K1}) (*k)(1) = 0.1;
-  for (auto* k : {&m.OM_DECAY_K2, &m.SOD_K2, &m.NITRIFICATION_K2, &m.DENITRIFICATION_K2}) (*k)(1) = 0.99;
+  for (auto* t : {&m.OM_DECAY_T1, &m.SOD_T1, &m.NITRIFICATION_T1, &m.DENITRIFICATION_T1})
+    (*t)(1) = 5.0;
+  for (auto* t : {&m.OM_DECAY_T2, &m.SOD_T2, &m.NITRIFICATION_T2, &m.DENITRIFICATION_T2})
+    (*t)(1) = 25.0;
+  for (auto* k : {&m.OM_DECAY_K1, &m.SOD_K1, &m.NITRIFICATION_K1, &m.DENITRIFICATION_K1})
+    (*k)(1) = 0.1;
+  for (auto* k : {&m.OM_DECAY_K2, &m.SOD_K2, &m.NITRIFICATION_K2, &m.DENITRIFICATION_K2})
+    (*k)(1) = 0.99;
   m.SEDIMENT_DECAY_RATE(1) = 0.1 * kPerDay;
   m.NITRIFICATION_RATE(1) = 0.12 * kPerDay;
   m.DENITRIFICATION_RATE(1) = 0.1 * kPerDay;

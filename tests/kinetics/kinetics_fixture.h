@@ -14,7 +14,7 @@ namespace rv::test {
 
 struct KineticsShape {
   Int segments = 2;  // active segments of the branch (2 .. segments + 1)
-  Int layers = 4;    // active layers of each column (2 .. layers + 1); 1 gives single-layer segments
+  Int layers = 4;  // active layers of each column (2 .. layers + 1); 1 gives single-layer segments
   Int generic = 1;
   Int suspended_solids = 1;
   Int algae = 1;
@@ -30,7 +30,9 @@ constexpr Real kPerDay = 1.0 / 86400.0;  // converts a rate per day to per secon
 
 // Width (m) of active layer k of a column: 10 m at the surface, narrowing
 // by 2 m per layer.
-inline Real FixtureWidth(Int k) { return 12.0 - 2.0 * static_cast<Real>(k - 1); }
+inline Real FixtureWidth(Int k) {
+  return 12.0 - 2.0 * static_cast<Real>(k - 1);
+}
 
 std::unique_ptr<Model> MakeKineticsModel(const KineticsShape& shape = {});
 

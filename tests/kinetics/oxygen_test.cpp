@@ -15,7 +15,7 @@ TEST(SurfaceExchange, NoneUnderIce) {
   auto model = test::MakeKineticsModel();
   Model& m = *model;
   const Int kt = m.KT(1);
-  test::KineticsUpdate(m);  // open water everywhere
+  test::KineticsUpdate(m);                    // open water everywhere
   EXPECT_GT(m.KF_DO_REAERATION(kt, 2), 0.0);  // undersaturated surface water gains oxygen
 
   m.ICE_COVER(2) = true;  // segment 3 stays open; both hold the same water
@@ -26,9 +26,10 @@ TEST(SurfaceExchange, NoneUnderIce) {
   EXPECT_NEAR(m.DO_SOURCE_SINK(kt, 2), m.DO_SOURCE_SINK(kt, 3) - m.KF_DO_REAERATION(kt, 3),
               1e-15 * std::abs(m.KF_DO_REAERATION(kt, 3)));
   const Real co2_saturation = 0.286 * std::exp(-0.0314 * 20.0);
-  const Real co2_exchange = (co2_saturation - co2_before) * m.REAERATION_RATE(3) * 0.923 * m.WIDTH(kt, 3) /
-                            m.SURFACE_LAYER_AREA(3);
-  EXPECT_NEAR(m.TIC_SOURCE_SINK(kt, 2), m.TIC_SOURCE_SINK(kt, 3) - co2_exchange, 1e-12 * std::abs(co2_exchange));
+  const Real co2_exchange = (co2_saturation - co2_before) * m.REAERATION_RATE(3) * 0.923 *
+                            m.WIDTH(kt, 3) / m.SURFACE_LAYER_AREA(3);
+  EXPECT_NEAR(m.TIC_SOURCE_SINK(kt, 2), m.TIC_SOURCE_SINK(kt, 3) - co2_exchange,
+              1e-12 * std::abs(co2_exchange));
 
   // Accumulated over several steps under ice, the reaeration term adds nothing.
   m.FLUX_OUTPUT_COUNT(1) = 1;

@@ -12,8 +12,11 @@ TEST(DissolvedOxygenSaturation, FreshWaterTable) {
   // Published saturation of fresh water at sea level (g/m3).
   const struct {
     Real t, published, formula;
-  } cases[] = {{0.0, 14.621, 14.62528}, {10.0, 11.288, 11.28992}, {20.0, 9.092, 9.09534},
-               {25.0, 8.263, 8.26233},  {30.0, 7.559, 7.55491}};
+  } cases[] = {{0.0, 14.621, 14.62528},
+               {10.0, 11.288, 11.28992},
+               {20.0, 9.092, 9.09534},
+               {25.0, 8.263, 8.26233},
+               {30.0, 7.559, 7.55491}};
   for (const auto& c : cases) {
     const Real v = DissolvedOxygenSaturation(c.t, 35.0, 1.0, false);  // fresh water ignores S
     EXPECT_NEAR(v, c.published, 0.01) << "T = " << c.t;
@@ -24,10 +27,12 @@ TEST(DissolvedOxygenSaturation, FreshWaterTable) {
 TEST(DissolvedOxygenSaturation, SaltWaterAndPressure) {
   EXPECT_NEAR(DissolvedOxygenSaturation(20.0, 35.0, 1.0, true), 7.39843, 1e-5);
   EXPECT_NEAR(DissolvedOxygenSaturation(0.0, 35.0, 1.0, true), 11.44920, 1e-5);
-  EXPECT_EQ(DissolvedOxygenSaturation(20.0, 0.0, 1.0, true), DissolvedOxygenSaturation(20.0, 0.0, 1.0, false));
+  EXPECT_EQ(DissolvedOxygenSaturation(20.0, 0.0, 1.0, true),
+            DissolvedOxygenSaturation(20.0, 0.0, 1.0, false));
   // The pressure factor scales the fresh-water value exactly; the salinity
   // factor multiplies the scaled value.
-  EXPECT_EQ(DissolvedOxygenSaturation(12.0, 0.0, 0.9, false), DissolvedOxygenSaturation(12.0, 0.0, 1.0, false) * 0.9);
+  EXPECT_EQ(DissolvedOxygenSaturation(12.0, 0.0, 0.9, false),
+            DissolvedOxygenSaturation(12.0, 0.0, 1.0, false) * 0.9);
   EXPECT_NEAR(DissolvedOxygenSaturation(20.0, 35.0, 0.9, true), 0.9 * 7.39843, 1e-5);
 }
 
@@ -43,7 +48,7 @@ Real FallingFactor(Real t, Real t3, Real t4, Real k3, Real k4) {
 TEST(TemperatureLimbs, PassThroughTheirCoefficientPoints) {
   const struct {
     Real t, rising, falling;
-  } cases[] = {{0.0, 0.01142, -1}, {5.0, 0.1, -1}, {12.5, 0.76834, -1}, {20.0, 0.99, -1},
+  } cases[] = {{0.0, 0.01142, -1}, {5.0, 0.1, -1},      {12.5, 0.76834, -1}, {20.0, 0.99, -1},
                {25.0, -1, 0.99},   {30.0, -1, 0.76834}, {35.0, -1, 0.1}};
   for (const auto& c : cases) {
     if (c.rising >= 0) {
@@ -92,7 +97,8 @@ TEST(CarbonateEquilibrium, AgreesWithTheChargeBalance) {
     Real k1 = 0, k2 = 0;
     const Real ph_direct = ChargeBalancePh(c.tic, c.alk, 6.352, 10.329, 14.00, k1, k2);
     for (const Real start : {0.0, 7.0, 9.5}) {
-      if (start > 0.0 && ph_direct > start + 2.0) continue;  // the search only moves down from start + 2.1
+      if (start > 0.0 && ph_direct > start + 2.0)
+        continue;  // the search only moves down from start + 2.1
       const CarbonateState s = CarbonateEquilibrium(c.tic, c.alk, 25.0, 0.0, start);
       // The search stops at the last hundredth whose solution is still more
       // alkaline than the given alkalinity.

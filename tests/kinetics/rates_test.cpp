@@ -19,7 +19,8 @@ TEST(TemperatureRateMultipliers, EqualTheirCoefficientsAtTheCoefficientTemperatu
   // rising limb from 5 to 18 and the falling limb from 25 to 35.
   const struct {
     Real t, single, algal_rising, algal_falling;
-  } cases[] = {{5.0, 0.1, 0.1, -1}, {25.0, 0.99, -1, 0.99}, {35.0, -1, -1, 0.1}, {18.0, -1, 0.99, -1}};
+  } cases[] = {
+      {5.0, 0.1, 0.1, -1}, {25.0, 0.99, -1, 0.99}, {35.0, -1, -1, 0.1}, {18.0, -1, 0.99, -1}};
   for (const auto& c : cases) {
     m.T2.Fill(c.t);
     test::SelectBranch(m);
