@@ -1,5 +1,7 @@
 // Kinetic flux titles, the accumulation of the kinetic fluxes and the
 // derived water-quality quantities.
+#include <algorithm>
+
 #include "kinetics/kinetics.h"
 #include "kinetics/kinetics_internal.h"
 
@@ -109,6 +111,7 @@ void AccumulateKineticFluxes(Model& m) {
       }
     }
   }
+  m.CURRENT_SEGMENT = std::max(first, last + 1);
 }
 
 void DerivedConstituents(Model& m) {
@@ -138,10 +141,7 @@ void DerivedConstituents(Model& m) {
       m.CURRENT_UPSTREAM_SEGMENT = iu;
       m.CURRENT_DOWNSTREAM_SEGMENT = id;
       m.PRESSURE_ALTITUDE_FACTOR = BranchPressureAltitudeFactor(m, kt, jb, iu, id);
-      for (Int i = iu; i <= id; ++i) {
-        m.CURRENT_SEGMENT = i;
-        const Int kb = m.K_BOTTOM(i);
-        if (kb < kt) continue;
+      ForEachColumn(m, Branch(m), [&](Int i, Int kb) {
         for (Int j = 1; j <= m.ALGAL_GROUP_COUNT; ++j) {
           for (Int k = kt; k <= kb; ++k) {
             const Real h = k == kt ? m.SURFACE_LAYER_THICKNESS(i) : m.LAYER_HEIGHT(k, jw);
@@ -218,7 +218,7 @@ void DerivedConstituents(Model& m) {
           m.TOTAL_SUSPENDED_SOLIDS(k, i) =
               total_algae(k, i) + m.INORGANIC_SUSPENDED_SOLIDS(k, i) + pom + z;
         }
-      }
+      });
     }
     m.CURRENT_BRANCH = jb;
   }
