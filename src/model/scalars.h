@@ -184,6 +184,15 @@ struct ModelScalars {
 
 
   // ---------------------------------------------------------------- structures and connections
+  // selective withdrawal, blending, gates: the avoidance rules (rule).  The
+  // control input creates the tables when it reads the avoidance-rule card;
+  // the structure set-up compacts them to the usable rules.
+  Array<Text<8>, 1> AVOIDANCE_RULE_NAME;       // constituent or derived label, right-justified
+  Array<Text<8>, 1> AVOIDANCE_RULE_LIMIT;      // "     MIN" or "     MAX"
+  Array<Int, 1> AVOIDANCE_RULE_INDEX;          // constituent or derived-quantity number
+  Array<Real, 1> AVOIDANCE_RULE_THRESHOLD;     // model units
+  Array<Int, 1> AVOIDANCE_RULE_GROUP;          // withdrawal group; 0 or less: every group
+  Array<Text<8>, 1> AVOIDANCE_RULE_KIND;       // " REGULAR" or " DERIVED"
   static constexpr Real PIPE_COURANT_FACTOR = 0.8;
   static constexpr Real PIPE_STEP_TOLERANCE = 0.0001;  // s
 
