@@ -22,40 +22,51 @@ using testing::TempDir;
 
 constexpr int kSnapshotUnit = 41;
 
-// Sets the snapshot list of waterbody 1 and its deepest layer.
-void SetList(Model& m, std::initializer_list<Int> segments) {
+// Sets the snapshot list of waterbody 1 and its deepest layer (from the
+// entries that are segments of the grid; the input check sees the others).
+void SetList(Model& m, const std::vector<Int>& segments) {
   Int p = 0;
   m.SNAPSHOT_DEEPEST_LAYER(1) = 0;
   for (Int s : segments) {
     m.SNAPSHOT_SEGMENTS(++p, 1) = s;
+    if (s < 1 || s > m.SEGMENT_COUNT) continue;
     m.SNAPSHOT_DEEPEST_LAYER(1) = std::max(m.SNAPSHOT_DEEPEST_LAYER(1), m.K_BOTTOM(s));
   }
   m.N_SNAPSHOT_SEGMENTS(1) = p;
 }
 
-// One waterbody of two branches, segments 2-4 and 7-9 (1, 5, 6 and 10 are
-// boundary columns), 12 layers with the surface in layer 2.  The current
-// upstream segments are 3 and 8, so segments 2 and 7 are inactive.  Nothing
-// is selected for printing.
-std::unique_ptr<Model> TwoBranchModel() {
+struct BranchEnds {
+  Int upstream, downstream;
+};
+
+// One waterbody of the given branches in a grid of `segments` segments and
+// `layers` layers, with one algal and one epiphyton group.
+std::unique_ptr<Model> OneWaterbody(Int segments, Int layers, const std::vector<BranchEnds>& ends) {
   auto m = std::make_unique<Model>();
   m->WATERBODY_COUNT = 1;
-  m->BRANCH_COUNT = 2;
-  m->SEGMENT_COUNT = 10;
-  m->LAYER_COUNT = 12;
+  m->BRANCH_COUNT = static_cast<Int>(ends.size());
+  m->SEGMENT_COUNT = segments;
+  m->LAYER_COUNT = layers;
   m->ALGAL_GROUP_COUNT = 1;
   m->EPIPHYTON_GROUP_COUNT = 1;
   m->DATE_LIST_CAPACITY = 1;
   DeriveCounts(*m);
   CreateModelStorage(*m);
   m->TITLE.Create(11);
-
   m->WATERBODY_FIRST_BRANCH(1) = 1;
-  m->WATERBODY_LAST_BRANCH(1) = 2;
-  m->BRANCH_UPSTREAM_SEGMENT(1) = 2;
-  m->BRANCH_DOWNSTREAM_SEGMENT(1) = 4;
-  m->BRANCH_UPSTREAM_SEGMENT(2) = 7;
-  m->BRANCH_DOWNSTREAM_SEGMENT(2) = 9;
+  m->WATERBODY_LAST_BRANCH(1) = m->BRANCH_COUNT;
+  for (Int jb = 1; jb <= m->BRANCH_COUNT; ++jb) {
+    m->BRANCH_UPSTREAM_SEGMENT(jb) = ends[jb - 1].upstream;
+    m->BRANCH_DOWNSTREAM_SEGMENT(jb) = ends[jb - 1].downstream;
+  }
+  return m;
+}
+
+// Two branches, segments 2-4 and 7-9 (1, 5, 6 and 10 are boundary columns),
+// 12 layers with the surface in layer 2.  The current upstream segments are 3
+// and 8, so segments 2 and 7 are inactive.  Nothing is selected for printing.
+std::unique_ptr<Model> TwoBranchModel() {
+  auto m = OneWaterbody(10, 12, {{2, 4}, {7, 9}});
   m->CUS(1) = 3;
   m->CUS(2) = 8;
   m->COS_BRANCH_SLOPE(1) = 1.0;
@@ -282,11 +293,7 @@ TEST(PrintSnapshotTables, FindsTheInactivePositions) {
   for (const Case& c : cases) {
     auto model = TwoBranchModel();
     Model& m = *model;
-    m.N_SNAPSHOT_SEGMENTS(1) = static_cast<Int>(c.list.size());
-    for (std::size_t p = 0; p < c.list.size(); ++p) {
-      m.SNAPSHOT_SEGMENTS(static_cast<Int>(p) + 1, 1) = c.list[p];
-    }
-    m.SNAPSHOT_DEEPEST_LAYER(1) = 5;
+    SetList(m, c.list);
     m.CUS(1) = c.cus1;
     m.CUS(2) = c.cus2;
     Print(m);
@@ -330,24 +337,7 @@ TEST(PrintSnapshotTables, StopsOnALabelThatIsNotAPrintLayout) {
 }
 
 // Three branches: segments 2-8, 11-15 and 18-20 of 21.
-std::unique_ptr<Model> ThreeBranchModel() {
-  auto m = std::make_unique<Model>();
-  m->WATERBODY_COUNT = 1;
-  m->BRANCH_COUNT = 3;
-  m->SEGMENT_COUNT = 21;
-  m->LAYER_COUNT = 4;
-  m->DATE_LIST_CAPACITY = 1;
-  DeriveCounts(*m);
-  CreateModelStorage(*m);
-  m->WATERBODY_FIRST_BRANCH(1) = 1;
-  m->WATERBODY_LAST_BRANCH(1) = 3;
-  const Int ends[3][2] = {{2, 8}, {11, 15}, {18, 20}};
-  for (Int jb = 1; jb <= 3; ++jb) {
-    m->BRANCH_UPSTREAM_SEGMENT(jb) = ends[jb - 1][0];
-    m->BRANCH_DOWNSTREAM_SEGMENT(jb) = ends[jb - 1][1];
-  }
-  return m;
-}
+std::unique_ptr<Model> ThreeBranchModel() { return OneWaterbody(21, 4, {{2, 8}, {11, 15}, {18, 20}}); }
 
 TEST(CheckSnapshotSegmentList, AcceptsListsThatRunDownstreamThroughTheBranches) {
   const std::vector<std::vector<Int>> lists = {
@@ -355,10 +345,7 @@ TEST(CheckSnapshotSegmentList, AcceptsListsThatRunDownstreamThroughTheBranches) 
   for (const std::vector<Int>& list : lists) {
     auto model = ThreeBranchModel();
     Model& m = *model;
-    m.N_SNAPSHOT_SEGMENTS(1) = static_cast<Int>(list.size());
-    for (std::size_t p = 0; p < list.size(); ++p) {
-      m.SNAPSHOT_SEGMENTS(static_cast<Int>(p) + 1, 1) = list[p];
-    }
+    SetList(m, list);
     EXPECT_EQ(InputStopMessage([&] { CheckSnapshotSegmentList(m, 1, 40); }), "(no stop)")
         << ::testing::PrintToString(list);
   }
@@ -408,10 +395,7 @@ TEST(CheckSnapshotSegmentList, RejectsListsTheTablesCannotWalk) {
   for (const Case& c : cases) {
     auto model = ThreeBranchModel();
     Model& m = *model;
-    m.N_SNAPSHOT_SEGMENTS(1) = static_cast<Int>(c.list.size());
-    for (std::size_t p = 0; p < c.list.size(); ++p) {
-      m.SNAPSHOT_SEGMENTS(static_cast<Int>(p) + 1, 1) = c.list[p];
-    }
+    SetList(m, c.list);
     EXPECT_EQ(InputStopMessage([&] { CheckSnapshotSegmentList(m, 1, c.first_line); }), c.message);
   }
   auto model = ThreeBranchModel();
