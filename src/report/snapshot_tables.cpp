@@ -45,8 +45,9 @@ class SnapshotTables {
   // Cell texts of row 1 for the printed positions, blanks for the inactive ones.
   template <class CellText>
   void FillRowOne(CellText cell_text);
-  // Title, empty line and (when `numbers`) the segment-number line; then
-  // `indent` blanks and the cells of row 1, and an empty line when `gap_after`.
+  // An empty line, the title, an empty line and (when `numbers`) the
+  // segment-number line; then `indent` blanks and the cells of row 1, and an
+  // empty line when `gap_after`.
   void WriteOneLineTable(std::string_view title, bool numbers, int indent, bool gap_after);
 
   // Cell texts of rows KT .. K_BOTTOM of the printed positions, blanks for
