@@ -1,0 +1,200 @@
+// Advective and dispersive face terms of one branch and one quantity.
+#include "model/model.h"
+#include "transport/quickest.h"
+#include "transport/transport.h"
+
+namespace rv {
+
+namespace {
+
+// Value of CURRENT_SEGMENT after a column loop over first .. last.
+Int LoopEnd(Int first, Int last) { return first <= last ? last + 1 : first; }
+
+}  // namespace
+
+void TransportHorizontalTerms(Model& m) {
+  TransportWork& t = m.transport;
+  const View<Real, 2>& old = t.TRANSPORT_FIELD_OLD;
+  const Int jw = m.CURRENT_WATERBODY;
+  const Int kt = m.CURRENT_SURFACE_LAYER;
+  const Int cus = m.CURRENT_UPSTREAM_SEGMENT;
+  const Int ds = m.CURRENT_DOWNSTREAM_SEGMENT;
+  const Real dlt = m.DLT;
+
+  if (m.UPWIND(jw)) {
+    for (Int i = cus; i <= ds - 1; ++i) {
+      for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
+        const Real f = m.HORIZONTAL_DIFFUSIVITY(k, i) / t.HORIZONTAL_FACE_SPACING(k, i);
+        const Real u = m.U(k, i);
+        const Real donor = u >= 0.0 ? old(k, i) : old(k, i + 1);
+        m.HORIZONTAL_FACE_FLUX(k, i) = f * (old(k, i + 1) - old(k, i)) - u * donor;
+      }
+    }
+    m.CURRENT_SEGMENT = LoopEnd(cus, ds - 1);
+    return;
+  }
+
+  const bool ultimate = m.ULTIMATE(jw);
+  for (Int i = cus; i <= ds - 1; ++i) {
+    for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
+      const Real u = m.U(k, i);
+      const int d = u >= 0.0 ? 1 : 2;
+      Real c1, c2, c3, cu, cd;
+      if (d == 1) {
+        c1 = old(k, i - 1);
+        c2 = old(k, i);
+        c3 = old(k, i + 1);
+        if (m.BARRIER_CELL(k, i - 1) || m.K_BOTTOM(i - 1) < k || m.U(k, i - 1) <= 0.0) c1 = old(k, i);
+        if (m.BARRIER_CELL(k, i)) c3 = old(k, i);
+        cu = c1;
+        cd = c3;
+      } else {
+        c1 = old(k, i);
+        c2 = old(k, i + 1);
+        if (i == ds - 1 || m.BARRIER_CELL(k, i + 1) || m.K_BOTTOM(i + 2) < k || m.U(k, i + 2) >= 0.0) {
+          c3 = old(k, i + 1);
+        } else {
+          c3 = old(k, i + 2);
+        }
+        if (m.BARRIER_CELL(k, i)) {
+          c2 = old(k, i);
+          c3 = old(k, i);
+        }
+        cu = c3;
+        cd = c1;
+      }
+      const Real dx = m.HORIZONTAL_DIFFUSIVITY(k, i);
+      const Real fspace = t.HORIZONTAL_FACE_SPACING(k, i);
+      const Real cour = dlt * u / m.SEGMENT_CENTRE_SPACING(i);
+      const Real diff = dlt * dx / (fspace * fspace);
+      QuickestStencil w;
+      w.linear_downstream = t.HORIZONTAL_LINEAR_WEIGHT_DOWNSTREAM(k, i, d);
+      w.donor_squared = t.HORIZONTAL_DONOR_LENGTH_SQUARED(k, i, d);
+      w.linear_donor = t.HORIZONTAL_LINEAR_WEIGHT_DONOR(k, i, d);
+      w.denominator_1 = t.HORIZONTAL_QUICKEST_DENOMINATOR_1(k, i, d);
+      w.denominator_2 = t.HORIZONTAL_QUICKEST_DENOMINATOR_2(k, i, d);
+      w.denominator_3 = t.HORIZONTAL_QUICKEST_DENOMINATOR_3(k, i, d);
+      w.gradient_1 = t.HORIZONTAL_QUICKEST_GRADIENT_1(k, i, d);
+      w.gradient_2 = t.HORIZONTAL_QUICKEST_GRADIENT_2(k, i, d);
+      w.gradient_3 = t.HORIZONTAL_QUICKEST_GRADIENT_3(k, i, d);
+      const FaceWeights e = QuickestFaceWeights(w, cour, diff, d);
+      const Real d1 = dx * t.HORIZONTAL_DISPERSION_WEIGHT_1(k, i, d);
+      const Real d2 = dx * t.HORIZONTAL_DISPERSION_WEIGHT_2(k, i, d);
+      const Real d3 = dx * t.HORIZONTAL_DISPERSION_WEIGHT_3(k, i, d);
+      if (!ultimate) {
+        m.HORIZONTAL_FACE_FLUX(k, i) = (d1 - u * e.e1) * c1 + (d2 - u * e.e2) * c2 + (d3 - u * e.e3) * c3;
+      } else {
+        const Int donor = d == 1 ? i : i + 1;
+        const LimiterFactors f{t.HORIZONTAL_SPACING_RATIO(donor), t.HORIZONTAL_CURVATURE_NEXT(donor),
+                               t.HORIZONTAL_CURVATURE_SELF(donor), t.HORIZONTAL_CURVATURE_PREVIOUS(donor)};
+        const Real q = e.e1 * c1 + e.e2 * c2 + e.e3 * c3;
+        const Real cf = UltimateFaceValue(u, cour, c1, c2, c3, cu, cd, q, f);
+        m.HORIZONTAL_FACE_FLUX(k, i) = d3 * c3 + d2 * c2 + d1 * c1 - u * cf;
+      }
+    }
+  }
+  m.CURRENT_SEGMENT = LoopEnd(cus, ds - 1);
+}
+
+void TransportVerticalTerms(Model& m) {
+  TransportWork& t = m.transport;
+  const View<Real, 2>& old = t.TRANSPORT_FIELD_OLD;
+  const Int jw = m.CURRENT_WATERBODY;
+  const Int kt = m.CURRENT_SURFACE_LAYER;
+  const Int cus = m.CURRENT_UPSTREAM_SEGMENT;
+  const Int ds = m.CURRENT_DOWNSTREAM_SEGMENT;
+  const Real dlt = m.DLT;
+  const bool upwind = m.UPWIND(jw);
+  const bool ultimate = m.ULTIMATE(jw);
+
+  for (Int i = cus; i <= ds; ++i) {
+    const Int kb = m.K_BOTTOM(i);
+    // No transport crosses the bed, also where the bottom layer was raised
+    // and the interface below it used to be an interior one.
+    t.VERTICAL_FACE_FLUX(kb, i) = 0.0;
+    const Real hs = m.SURFACE_LAYER_THICKNESS_NEW(i);
+    const Real as = m.SURFACE_LAYER_CENTRE_SPACING(i);
+    for (Int k = kt; k <= kb - 1; ++k) {
+      const Real w = m.W(k, i);
+      if (upwind) {
+        t.VERTICAL_FACE_FLUX(k, i) = -w * (w >= 0.0 ? old(k, i) : old(k + 1, i));
+        continue;
+      }
+      const int d = w >= 0.0 ? 1 : 2;
+      Real c1, c2, c3, cu, cd;
+      if (d == 1) {
+        c1 = k <= kt + 1 ? old(kt, i) : old(k - 1, i);
+        c2 = old(k, i);
+        c3 = old(k + 1, i);
+        cu = c1;
+        cd = c3;
+      } else {
+        c1 = old(k, i);
+        c2 = old(k + 1, i);
+        c3 = k == kb - 1 ? old(k + 1, i) : old(k + 2, i);
+        cu = c3;
+        cd = c1;
+      }
+      // The rows at the surface are formed for this column from its actual
+      // surface-layer thickness; the tables are left as they are.
+      QuickestStencil sw;
+      Real fspace;
+      if (d == 1 && k == kt) {
+        const Real ld = m.LAYER_HEIGHT(k + 1, jw);
+        sw = QuickestStencilWeights(hs, hs, ld, 1);
+        fspace = 0.5 * (hs + ld);
+      } else if (d == 1 && k == kt + 1) {
+        const Real l0 = m.LAYER_HEIGHT(k, jw);
+        const Real ld = m.LAYER_HEIGHT(k + 1, jw);
+        sw = QuickestStencilWeights(hs, l0, ld, 1);
+        fspace = 0.5 * (l0 + ld);
+      } else if (d == 2 && k == kt) {
+        const Real l0 = m.LAYER_HEIGHT(kt + 1, jw);
+        sw = QuickestStencilWeights(m.LAYER_HEIGHT(kt + 2, jw), l0, hs, 2);
+        fspace = 0.5 * (l0 + hs);
+      } else {
+        sw.linear_downstream = t.VERTICAL_LINEAR_WEIGHT_DOWNSTREAM(k, d, jw);
+        sw.donor_squared = t.VERTICAL_DONOR_HEIGHT_SQUARED(k, d, jw);
+        sw.linear_donor = t.VERTICAL_LINEAR_WEIGHT_DONOR(k, d, jw);
+        sw.denominator_1 = t.VERTICAL_QUICKEST_DENOMINATOR_1(k, d, jw);
+        sw.denominator_2 = t.VERTICAL_QUICKEST_DENOMINATOR_2(k, d, jw);
+        sw.denominator_3 = t.VERTICAL_QUICKEST_DENOMINATOR_3(k, d, jw);
+        sw.gradient_1 = t.VERTICAL_QUICKEST_GRADIENT_1(k, d, jw);
+        sw.gradient_2 = t.VERTICAL_QUICKEST_GRADIENT_2(k, d, jw);
+        sw.gradient_3 = t.VERTICAL_QUICKEST_GRADIENT_3(k, d, jw);
+        fspace = t.VERTICAL_FACE_SPACING(k, jw);
+      }
+      const Real cour = dlt * w / fspace;
+      const Real diff = dlt * m.VERTICAL_DIFFUSIVITY_LIMITED(k, i) / (fspace * fspace);
+      const FaceWeights e = QuickestFaceWeights(sw, cour, diff, d);
+      const Real q = e.e1 * c1 + e.e2 * c2 + e.e3 * c3;
+      Real cf = q;
+      if (ultimate) {
+        LimiterFactors f;
+        if (d == 1 && k == kt) {
+          f = {1.0, 1.0, -2.0, 1.0};
+        } else if (d == 1 && k == kt + 1) {
+          const Real hd = m.LAYER_HEIGHT(kt + 1, jw);
+          const Real a = m.LAYER_CENTRE_SPACING(kt + 1, jw);
+          f = {as / a, 2.0 * (hd * hd) / ((as + a) * a), -2.0 * (hd * hd) / (as * a),
+               2.0 * (hd * hd) / ((as + a) * as)};
+        } else if (d == 2 && k == kt) {
+          // The nominal spacing below the surface layer, A(KT).
+          const Real hd = m.LAYER_HEIGHT(kt + 1, jw);
+          const Real a = m.LAYER_CENTRE_SPACING(kt, jw);
+          f = {as / a, 2.0 * (hd * hd) / ((as + a) * a), -2.0 * (hd * hd) / (as * a),
+               2.0 * (hd * hd) / ((as + a) * as)};
+        } else {
+          const Int donor = d == 1 ? k : k + 1;
+          f = {t.VERTICAL_SPACING_RATIO(donor, jw), t.VERTICAL_CURVATURE_NEXT(donor, jw),
+               t.VERTICAL_CURVATURE_SELF(donor, jw), t.VERTICAL_CURVATURE_PREVIOUS(donor, jw)};
+        }
+        cf = UltimateFaceValue(w, cour, c1, c2, c3, cu, cd, q, f);
+      }
+      t.VERTICAL_FACE_FLUX(k, i) = -w * cf;
+    }
+  }
+  m.CURRENT_SEGMENT = LoopEnd(cus, ds);
+}
+
+}  // namespace rv
