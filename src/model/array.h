@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 
 namespace rv {
@@ -219,6 +220,24 @@ View<T, N> Indexed<T, N>::Range(std::int64_t first, std::int64_t count) {
 #endif
   T* start = (data_ == nullptr || count == 0) ? data_ : data_ + inner * (first - 1);
   return View<T, N>(start, ext);
+}
+
+// Creates each listed one-dimensional array with extent n.
+template <class... Arrays>
+void CreateEach(std::int64_t n, Arrays&... arrays) {
+  (arrays.Create(n), ...);
+}
+
+// Creates each listed array with the same extents, e.g.
+//   CreateEach(Extents(nl, ns), m.U_SAVED, m.W_SAVED);
+template <std::size_t N, class... Arrays>
+void CreateEach(const std::array<std::int64_t, N>& extents, Arrays&... arrays) {
+  (std::apply([&arrays](auto... e) { arrays.Create(e...); }, extents), ...);
+}
+
+template <class... E>
+std::array<std::int64_t, sizeof...(E)> Extents(E... e) {
+  return {static_cast<std::int64_t>(e)...};
 }
 
 }  // namespace rv

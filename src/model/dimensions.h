@@ -4,6 +4,8 @@
 // control file and clamped to 0 or more before anything is derived from them.
 #pragma once
 
+#include <cstdint>
+
 #include "model/array.h"
 
 namespace rv {
@@ -71,7 +73,7 @@ struct Dimensions {
   // Extent of every date, frequency and time-step list: one entry more than
   // DATE_LIST_CAPACITY, reserved for the sentinel that the set-up writes
   // after the last listed date.
-  Int DateListExtent() const { return DATE_LIST_CAPACITY + 1; }
+  std::int64_t DateListExtent() const { return std::int64_t{DATE_LIST_CAPACITY} + 1; }
 };
 
 // Clamps every count to 0 or more and derives the constituent indices and
