@@ -77,11 +77,12 @@ void RefreshGeometry(Model& m) {
   InterpolationMultipliers(m);
 }
 
-Real BranchContent(const Model& m, const Indexed<Real, 2>& field) {
+Real BranchContent(const Model& m, const Indexed<Real, 2>& field, bool old_surface) {
   const Int kt = m.KT(1);
+  const Array<Real, 1>& surface = old_surface ? m.SURFACE_LAYER_AREA : m.SURFACE_LAYER_AREA_NEW;
   Real sum = 0.0;
   for (Int i = m.CUS(1); i <= m.BRANCH_DOWNSTREAM_SEGMENT(1); ++i) {
-    sum += field(kt, i) * m.SURFACE_LAYER_AREA_NEW(i) * m.SEGMENT_LENGTH(i);
+    sum += field(kt, i) * surface(i) * m.SEGMENT_LENGTH(i);
     for (Int k = kt + 1; k <= m.K_BOTTOM(i); ++k) sum += field(k, i) * m.CELL_AREA(k, i) * m.SEGMENT_LENGTH(i);
   }
   return sum;

@@ -29,8 +29,9 @@ std::unique_ptr<Model> MakeBranchModel(const BranchSpec& spec);
 void RefreshGeometry(Model& m);
 
 // Contents of a field over the active cells of the branch: the sum of value
-// x cell volume (surface cells with SURFACE_LAYER_AREA_NEW).
-Real BranchContent(const Model& m, const Indexed<Real, 2>& field);
+// x cell volume, the surface cells with SURFACE_LAYER_AREA_NEW (or with
+// SURFACE_LAYER_AREA, the area at the start of the step, when `old_surface`).
+Real BranchContent(const Model& m, const Indexed<Real, 2>& field, bool old_surface = false);
 
 // One transport pass of the branch: sets the current indices and aims the
 // operands at the given fields (kinetic source at `kinetic`), then calls

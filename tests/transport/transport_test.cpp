@@ -106,8 +106,9 @@ TEST(InterpolationMultipliers, UniformSpacingGivesTheClassicalWeights) {
 }
 
 TEST(Transport, ContentBudgetClosesInEveryScheme) {
-  // Uneven lengths and widths, a single-layer last segment, velocities of
-  // both signs and no continuity: the content changes by the sources only.
+  // Uneven lengths and widths, a single-layer last segment, a surface layer
+  // whose thickness changes in every step, velocities of both signs and no
+  // continuity: the content changes by the sources only.
   for (Scheme scheme : kSchemes) {
     for (Real theta : {0.0, 0.6, 1.0}) {
       for (bool sources : {false, true}) {
@@ -138,20 +139,30 @@ TEST(Transport, ContentBudgetClosesInEveryScheme) {
           }
         }
         SetFaces(*m, 2.0, [&](Int, Int) { return 0.6 * (r(rng) - 0.5); });
-        Real expected = BranchContent(*m, f.old_level);
-        for (int step = 0; step < 5; ++step) {
+        const Int kt = Kt(*m);
+        for (int step = 0; step < 4; ++step) {
+          // The surface layer of the new level: thickness, area and face area.
+          for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+            const Real hs = 0.5 + r(rng);
+            m->SURFACE_LAYER_THICKNESS_NEW(i) = hs;
+            m->SURFACE_LAYER_AREA_NEW(i) = m->WIDTH(kt, i) * hs;
+            m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (hs + m->LAYER_HEIGHT(kt + 1, 1));
+          }
+          for (Int i = 1; i < m->SEGMENT_COUNT; ++i) {
+            m->BHRKT1(i) = 0.5 * (m->SURFACE_LAYER_AREA_NEW(i) + m->SURFACE_LAYER_AREA_NEW(i + 1));
+          }
           Real gain = 0.0;
           for (Int i = Cus(*m); i <= Ds(*m); ++i) {
-            for (Int k = Kt(*m); k <= m->K_BOTTOM(i); ++k) {
-              const Real volume = (k == Kt(*m) ? m->SURFACE_LAYER_AREA_NEW(i) : m->CELL_AREA(k, i)) *
-                                  m->SEGMENT_LENGTH(i);
-              gain += f.source(k, i) + f.kinetic(k, i) * volume;
+            for (Int k = kt; k <= m->K_BOTTOM(i); ++k) {
+              const Real area = k == kt ? m->SURFACE_LAYER_AREA_NEW(i) : m->CELL_AREA(k, i);
+              gain += f.source(k, i) + f.kinetic(k, i) * area * m->SEGMENT_LENGTH(i);
             }
           }
-          expected += m->DLT * gain;
+          const Real expected = BranchContent(*m, f.old_level, true) + m->DLT * gain;
           f.Step(*m);
           EXPECT_NEAR(BranchContent(*m, f.old_level) / expected, 1.0, 1e-13)
               << SchemeName(scheme) << ", theta " << theta << ", sources " << sources << ", step " << step;
+          for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) m->SURFACE_LAYER_AREA(i) = m->SURFACE_LAYER_AREA_NEW(i);
         }
       }
     }
@@ -252,6 +263,40 @@ TEST(Transport, UltimateKeepsASquareWaveWithinItsBounds) {
   EXPECT_LE(high[u], 1.0 + 1e-12);
 }
 
+void AimColumn(Model& m, Indexed<Real, 2>& column) {
+  m.CURRENT_WATERBODY = 1;
+  m.CURRENT_SURFACE_LAYER = Kt(m);
+  m.CURRENT_UPSTREAM_SEGMENT = Cus(m);
+  m.CURRENT_DOWNSTREAM_SEGMENT = Ds(m);
+  m.transport.TRANSPORT_FIELD_NEW.Aim(column);
+}
+
+TEST(Transport, ImplicitDiffusionBetweenTwoLayersDecaysAtTheImplicitRate) {
+  // Two cells exchanging through one interface: the difference decays by
+  // 1 / (1 + dt G (1/A1 + 1/A2)), G = DZ x interface width / centre spacing.
+  auto m = MakeBranchModel(BranchSpec{1, 2, 50.0, 1.0, 10.0});
+  const Int i = 2, kt = Kt(*m);
+  m->SURFACE_LAYER_THICKNESS_NEW(i) = 0.6;
+  m->SURFACE_LAYER_AREA_NEW(i) = 10.0 * 0.6;
+  m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (0.6 + 1.0);
+  m->WIDTH(kt + 1, i) = 6.0;
+  m->CELL_AREA(kt + 1, i) = 6.0;
+  m->WIDTH_LAYER_BOTTOM(kt, i) = 8.0;
+  m->VERTICAL_DIFFUSIVITY(kt, i) = 0.002;
+  m->DLT = 300.0;
+  Array<Real, 2> column;
+  column.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
+  column(kt, i) = 20.0;
+  column(kt + 1, i) = 10.0;
+  AimColumn(*m, column);
+  TransportVerticalCoefficients(*m);
+  TransportTridiagonalSolve(*m);
+  const Real g = 0.002 * 8.0 / 0.8;
+  const Real decay = 1.0 / (1.0 + 300.0 * g * (1.0 / 6.0 + 1.0 / 6.0));
+  EXPECT_NEAR(column(kt, i) - column(kt + 1, i), 10.0 * decay, 1e-12);
+  EXPECT_NEAR(column(kt, i) * 6.0 + column(kt + 1, i) * 6.0, 180.0, 1e-11);
+}
+
 TEST(Transport, ImplicitVerticalSolveConservesColumnContent) {
   struct Case {
     const char* what;
@@ -286,11 +331,7 @@ TEST(Transport, ImplicitVerticalSolveConservesColumnContent) {
     Array<Real, 2> before;
     before.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
     std::copy(column.begin(), column.end(), before.begin());
-    m->CURRENT_WATERBODY = 1;
-    m->CURRENT_SURFACE_LAYER = Kt(*m);
-    m->CURRENT_UPSTREAM_SEGMENT = Cus(*m);
-    m->CURRENT_DOWNSTREAM_SEGMENT = Ds(*m);
-    m->transport.TRANSPORT_FIELD_NEW.Aim(column);
+    AimColumn(*m, column);
     TransportVerticalCoefficients(*m);
     TransportTridiagonalSolve(*m);
     EXPECT_NEAR(BranchContent(*m, column) / BranchContent(*m, before), 1.0, 1e-14) << c.what;
@@ -317,6 +358,16 @@ TEST(Transport, UniformFieldStaysUniformInAClosedCirculation) {
     SetScheme(*m, scheme);
     m->DLT = 200.0;
     const Int kt = Kt(*m), kb = 4, cus = Cus(*m), ds = Ds(*m);
+    // A surface layer thinner than the layer height, with its own areas.
+    for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+      const Real hs = 0.7 + 0.2 * r(rng);
+      m->SURFACE_LAYER_THICKNESS_NEW(i) = hs;
+      m->SURFACE_LAYER_AREA(i) = m->SURFACE_LAYER_AREA_NEW(i) = m->WIDTH(kt, i) * hs;
+      m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (hs + m->LAYER_HEIGHT(kt + 1, 1));
+    }
+    for (Int i = 1; i < m->SEGMENT_COUNT; ++i) {
+      m->BHRKT1(i) = 0.5 * (m->SURFACE_LAYER_AREA(i) + m->SURFACE_LAYER_AREA(i + 1));
+    }
     Array<Real, 2> psi;  // (interface below layer K, face I), m3/s
     psi.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
     for (Int i = cus; i <= ds - 1; ++i) {
@@ -367,6 +418,42 @@ void VerticalTerms(Model& m, Indexed<Real, 2>& field, Int kt) {
   m.CURRENT_DOWNSTREAM_SEGMENT = Ds(m);
   m.transport.TRANSPORT_FIELD_OLD.Aim(field);
   TransportVerticalTerms(m);
+}
+
+TEST(Transport, VerticalFaceValuesAreExactForALinearProfile) {
+  // A profile linear in depth, with a surface layer thinner than the others:
+  // the face value is the value at the interface moved back by half the
+  // distance the flow covers, 0.5 c min(L0, LD), c = W dt / spacing, both in
+  // the rows formed for the surface layer and in the stored rows.
+  const Real hs = 0.6, h = 1.0, dlt = 100.0, c = 0.4;
+  struct Case {
+    Int below;     // interface below layer KT + below
+    Real sign;     // +1 downward flow, -1 upward
+  };
+  const Case cases[] = {{0, -1.0}, {1, 1.0}, {1, -1.0}, {3, 1.0}, {3, -1.0}};
+  for (Scheme scheme : {Scheme::kQuickest, Scheme::kUltimate}) {
+    for (const Case& cs : cases) {
+      auto m = MakeBranchModel(BranchSpec{1, 8, 100.0, h, 10.0});
+      SetScheme(*m, scheme);
+      m->DLT = dlt;
+      const Int i = 2, kt = Kt(*m), k = kt + cs.below;
+      m->SURFACE_LAYER_THICKNESS_NEW(i) = hs;
+      m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (hs + h);
+      Array<Real, 2> depth;  // of each cell centre below the surface, m
+      depth.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
+      depth(kt, i) = 0.5 * hs;
+      for (Int layer = kt + 1; layer <= m->LAYER_COUNT; ++layer) depth(layer, i) = hs + (layer - kt - 0.5) * h;
+      const Real face = k == kt ? hs : hs + cs.below * h;
+      const Real donor = cs.sign > 0 ? (k == kt ? hs : h) : h;
+      const Real downstream = cs.sign > 0 ? h : (k == kt ? hs : h);
+      const Real spacing = 0.5 * (donor + downstream);
+      m->W(k, i) = cs.sign * c * spacing / dlt;
+      VerticalTerms(*m, depth, kt);
+      const Real value = -m->transport.VERTICAL_FACE_FLUX(k, i) / m->W(k, i);
+      EXPECT_NEAR(value, face - 0.5 * cs.sign * c * std::min(donor, downstream), 1e-12)
+          << SchemeName(scheme) << ", interface below layer KT + " << cs.below << ", sign " << cs.sign;
+    }
+  }
 }
 
 TEST(Transport, SurfaceRowsDependOnlyOnTheirOwnColumn) {
