@@ -4,7 +4,9 @@
 // Every line written ends with CR LF and is handed to the operating system as
 // soon as it is complete, so every line written before a stop is on disk.
 // Bytes are written as they are (byte 248, ESC and so on pass unchanged).
-// Lines read have their CR LF (or LF) removed.
+// Lines read have their CR LF (or LF) removed.  Files are sequential: a write
+// at a position before the end of a file (after a rewind, a read or a step
+// back) replaces everything from that position on.
 #pragma once
 
 #include <cstdint>
@@ -51,13 +53,15 @@ class ChannelTable {
   void Rewind(int unit);
   // Reads the next line into `line`; false at the end of the file.
   bool ReadLine(int unit, std::string& line);
-  // Steps back one record: the next read returns the line last read again,
-  // and the next write replaces that line and everything after it.
+  // Steps back one record: the next read returns the line last read (or
+  // written) again, and the next write replaces that line and everything after
+  // it.  At the start of the file it does nothing.
   void Backspace(int unit);
 
   // Writes one text line (CR LF appended).
   void WriteLine(int unit, std::string_view line);
-  // Writes raw bytes with no line end (binary records).
+  // Writes raw bytes with no line end and no record framing (binary records:
+  // the values as they stand in memory).
   void WriteBytes(int unit, const void* bytes, std::size_t count);
 
   // The console: one line to standard output, CR LF appended, flushed.

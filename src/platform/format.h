@@ -3,9 +3,17 @@
 // A Record is built left to right from pieces; NewLine() ends the current
 // line and starts the next ("/").  Fixed-width numbers that do not fit fill
 // their field with '*'.  A negative real whose printed digits are all zero is
-// written without its minus sign.  Positions count from 1; Col(c) moves to
-// column c (skipped columns are blanks; moving left overwrites).  A line is as
-// long as its furthest written column.
+// written without its minus sign.  The "0" before the point of a value below
+// 1 in magnitude is written only when the field has room for it.  Positions
+// count from 1; Col(c) moves to column c (skipped columns are blanks; moving
+// left overwrites).  A line is as long as its furthest written column, so
+// Blanks(n) at the end of a line writes nothing.  A group repeated n times is
+// a loop of the caller.
+//
+// Details beyond the layouts: a width of 0 or less in int w and real w/d
+// gives the shortest form; an exponent that needs three digits and a NaN or
+// infinity in a fixed field fill the field with '*'; the shortest real form
+// writes "NaN", "Inf" or "-Inf" for them.
 //
 //   piece            method                  edit descriptor
 //   n blanks         Blanks(n)               nX
@@ -15,7 +23,10 @@
 //   real w/d         Real(v, w, d)           Fw.d
 //   real /d          Real(v, d)              F0.d (at least one digit before the point)
 //   exp w/d          Exp(v, w, d)            Ew.d  (0.12345678E+03)
-//   gen 8/3          Gen(v)                  general form, right-adjusted
+//   gen 8/3          Gen(v)                  general form, right-adjusted:
+//                                            fixed in w-4 columns + 4 blanks when
+//                                            v rounded to d digits is in [0.1, 10^d),
+//                                            else exp w/d
 //   text             Text(s)                 A
 //   text w           Text(s, w)              Aw
 //   col c            Col(c)                  Tc
@@ -28,6 +39,8 @@
 #include <vector>
 
 namespace rv {
+
+class ChannelTable;
 
 // Single fields as strings.
 std::string FormatInt(std::int64_t v, int w);         // int w
@@ -75,5 +88,8 @@ class Record {
   std::vector<std::string> lines_ = {std::string()};
   std::size_t pos_ = 0;  // 0-based column of the next character
 };
+
+// Writes every line of the record to an open file unit.
+void WriteRecord(ChannelTable& files, int unit, const Record& record);
 
 }  // namespace rv

@@ -3,7 +3,10 @@
 // Values are separated by blanks, commas or line ends; logicals are written T
 // and F; reals are written with 17 significant digits so that they read back
 // bit-identical.  A record may span several lines; each record starts on a
-// new line.
+// new line.  The writer puts a blank between values and starts a new line
+// before a value that would take the line past 80 columns.  The reader also
+// takes tabs as separators and t and f as logicals; a value missing from the
+// rest of a line is looked for on the next lines of the same record.
 #pragma once
 
 #include <cstdint>
@@ -43,13 +46,22 @@ class FreeFormatReader {
   double ReadReal(std::string_view what);
   Int ReadInt(std::string_view what);
   bool ReadLogical(std::string_view what);
+  // Reads every element of an array in storage order.
+  template <class T, int N>
+  void ReadAll(Indexed<T, N>& a, std::string_view what) {
+    for (T& v : a) Read(v, what);
+  }
   // Starts the next record on a new line: the rest of the current line is skipped.
   void EndRecord();
   // True when the current record's line holds no further value.
   bool AtEndOfLine();
 
  private:
+  void Read(double& v, std::string_view what) { v = ReadReal(what); }
+  void Read(Int& v, std::string_view what) { v = ReadInt(what); }
+  void Read(bool& v, std::string_view what) { v = ReadLogical(what); }
   std::string NextToken(std::string_view what);
+  [[noreturn]] void Fail(std::string_view what, const std::string& problem) const;
   ChannelTable& files_;
   int unit_;
   std::string line_;

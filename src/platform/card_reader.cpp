@@ -1,0 +1,106 @@
+#include "platform/card_reader.h"
+
+#include "platform/diagnostics.h"
+#include "platform/number_text.h"
+
+namespace rv {
+
+namespace {
+
+constexpr std::size_t kFieldWidth = 8;  // columns of the label and of every field
+
+std::string WithoutBlanks(std::string_view field) {
+  std::string s;
+  for (char c : field) {
+    if (c != ' ') s.push_back(c);
+  }
+  return s;
+}
+
+}  // namespace
+
+bool ParseCardInteger(std::string_view field, Int& value) {
+  const std::string s = WithoutBlanks(field);
+  if (s.empty()) {
+    value = 0;
+    return true;
+  }
+  return ParseDecimalInteger(s, value) == NumberText::kOk;
+}
+
+bool ParseCardReal(std::string_view field, int implied_decimals, double& value) {
+  const std::string s = WithoutBlanks(field);
+  if (s.empty()) {
+    value = 0.0;
+    return true;
+  }
+  return ParseDecimalReal(s, implied_decimals, value) == NumberText::kOk;
+}
+
+CardReader::CardReader(ChannelTable& files, int unit) : files_(files), unit_(unit) {}
+
+void CardReader::SkipHeader() { SkipLines(2); }
+
+void CardReader::SkipLines(int n) {
+  for (int i = 0; i < n; ++i) NextLine();
+}
+
+void CardReader::NextLine() {
+  if (!files_.ReadLine(unit_, line_)) {
+    StopInputError(FileName(), LineNumber() + 1, "", "the file ends early");
+  }
+}
+
+std::string CardReader::Columns(int first, int last) const {
+  if (first < 1) first = 1;
+  if (last < first) return std::string();
+  const std::size_t from = static_cast<std::size_t>(first - 1);
+  const std::size_t count = static_cast<std::size_t>(last - first + 1);
+  std::string s = from < line_.size() ? line_.substr(from, count) : std::string();
+  s.resize(count, ' ');
+  return s;
+}
+
+std::string CardReader::FieldText(int field) const {
+  const int first = static_cast<int>(kFieldWidth) * field + 1;
+  return Columns(first, first + static_cast<int>(kFieldWidth) - 1);
+}
+
+Text<8> CardReader::Keyword(int field) const { return Text<8>(FieldText(field)); }
+
+Int CardReader::Integer(int field, std::string_view what) const {
+  const std::string text = FieldText(field);
+  const std::string s = WithoutBlanks(text);
+  Int value = 0;
+  if (s.empty()) return 0;
+  const NumberText status = ParseDecimalInteger(s, value);
+  if (status != NumberText::kOk) Fail(field, what, NumberProblem(text, status, true));
+  return value;
+}
+
+double CardReader::Real(int field, std::string_view what, int implied_decimals) const {
+  const std::string text = FieldText(field);
+  const std::string s = WithoutBlanks(text);
+  double value = 0.0;
+  if (s.empty()) return 0.0;
+  const NumberText status = ParseDecimalReal(s, implied_decimals, value);
+  if (status != NumberText::kOk) Fail(field, what, NumberProblem(text, status, false));
+  return value;
+}
+
+const std::string& CardReader::FileName() const { return files_.FileName(unit_); }
+
+long CardReader::LineNumber() const { return files_.LineNumber(unit_); }
+
+void CardReader::Fail(int field, std::string_view what, std::string_view problem) const {
+  std::string name;
+  if (field > 0) name = std::to_string(field);
+  if (!what.empty()) {
+    if (!name.empty()) name += " (";
+    name += what;
+    if (field > 0) name += ")";
+  }
+  StopInputError(FileName(), LineNumber(), name, problem);
+}
+
+}  // namespace rv
