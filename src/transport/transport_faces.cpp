@@ -1,24 +1,14 @@
 // Advective and dispersive face terms of one branch and one quantity.
 #include "model/model.h"
-#include "transport/quickest.h"
 #include "transport/transport.h"
+#include "transport/transport_tables.h"
 
 namespace rv {
-
-namespace {
-
-// Value of CURRENT_SEGMENT after a column loop over first .. last.
-Int LoopEnd(Int first, Int last) { return first <= last ? last + 1 : first; }
-
-}  // namespace
 
 void TransportHorizontalTerms(Model& m) {
   TransportWork& t = m.transport;
   const View<Real, 2>& old = t.TRANSPORT_FIELD_OLD;
-  const Int jw = m.CURRENT_WATERBODY;
-  const Int kt = m.CURRENT_SURFACE_LAYER;
-  const Int cus = m.CURRENT_UPSTREAM_SEGMENT;
-  const Int ds = m.CURRENT_DOWNSTREAM_SEGMENT;
+  const auto [jw, kt, cus, ds] = BranchColumns(m);
   const Real dlt = m.DLT;
 
   if (m.UPWIND(jw)) {
@@ -30,11 +20,12 @@ void TransportHorizontalTerms(Model& m) {
         m.HORIZONTAL_FACE_FLUX(k, i) = f * (old(k, i + 1) - old(k, i)) - u * donor;
       }
     }
-    m.CURRENT_SEGMENT = LoopEnd(cus, ds - 1);
+    m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds - 1);
     return;
   }
 
   const bool ultimate = m.ULTIMATE(jw);
+  const StencilTables tables = HorizontalStencilTables(t);
   for (Int i = cus; i <= ds - 1; ++i) {
     for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
       const Real u = m.U(k, i);
@@ -67,17 +58,7 @@ void TransportHorizontalTerms(Model& m) {
       const Real fspace = t.HORIZONTAL_FACE_SPACING(k, i);
       const Real cour = dlt * u / m.SEGMENT_CENTRE_SPACING(i);
       const Real diff = dlt * dx / (fspace * fspace);
-      QuickestStencil w;
-      w.linear_downstream = t.HORIZONTAL_LINEAR_WEIGHT_DOWNSTREAM(k, i, d);
-      w.donor_squared = t.HORIZONTAL_DONOR_LENGTH_SQUARED(k, i, d);
-      w.linear_donor = t.HORIZONTAL_LINEAR_WEIGHT_DONOR(k, i, d);
-      w.denominator_1 = t.HORIZONTAL_QUICKEST_DENOMINATOR_1(k, i, d);
-      w.denominator_2 = t.HORIZONTAL_QUICKEST_DENOMINATOR_2(k, i, d);
-      w.denominator_3 = t.HORIZONTAL_QUICKEST_DENOMINATOR_3(k, i, d);
-      w.gradient_1 = t.HORIZONTAL_QUICKEST_GRADIENT_1(k, i, d);
-      w.gradient_2 = t.HORIZONTAL_QUICKEST_GRADIENT_2(k, i, d);
-      w.gradient_3 = t.HORIZONTAL_QUICKEST_GRADIENT_3(k, i, d);
-      const FaceWeights e = QuickestFaceWeights(w, cour, diff, d);
+      const FaceWeights e = QuickestFaceWeights(LoadStencil(tables, k, i, d), cour, diff, d);
       const Real d1 = dx * t.HORIZONTAL_DISPERSION_WEIGHT_1(k, i, d);
       const Real d2 = dx * t.HORIZONTAL_DISPERSION_WEIGHT_2(k, i, d);
       const Real d3 = dx * t.HORIZONTAL_DISPERSION_WEIGHT_3(k, i, d);
@@ -93,19 +74,17 @@ void TransportHorizontalTerms(Model& m) {
       }
     }
   }
-  m.CURRENT_SEGMENT = LoopEnd(cus, ds - 1);
+  m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds - 1);
 }
 
 void TransportVerticalTerms(Model& m) {
   TransportWork& t = m.transport;
   const View<Real, 2>& old = t.TRANSPORT_FIELD_OLD;
-  const Int jw = m.CURRENT_WATERBODY;
-  const Int kt = m.CURRENT_SURFACE_LAYER;
-  const Int cus = m.CURRENT_UPSTREAM_SEGMENT;
-  const Int ds = m.CURRENT_DOWNSTREAM_SEGMENT;
+  const auto [jw, kt, cus, ds] = BranchColumns(m);
   const Real dlt = m.DLT;
   const bool upwind = m.UPWIND(jw);
   const bool ultimate = m.ULTIMATE(jw);
+  const StencilTables tables = VerticalStencilTables(t);
 
   for (Int i = cus; i <= ds; ++i) {
     const Int kb = m.K_BOTTOM(i);
@@ -153,15 +132,7 @@ void TransportVerticalTerms(Model& m) {
         sw = QuickestStencilWeights(m.LAYER_HEIGHT(kt + 2, jw), l0, hs, 2);
         fspace = 0.5 * (l0 + hs);
       } else {
-        sw.linear_downstream = t.VERTICAL_LINEAR_WEIGHT_DOWNSTREAM(k, d, jw);
-        sw.donor_squared = t.VERTICAL_DONOR_HEIGHT_SQUARED(k, d, jw);
-        sw.linear_donor = t.VERTICAL_LINEAR_WEIGHT_DONOR(k, d, jw);
-        sw.denominator_1 = t.VERTICAL_QUICKEST_DENOMINATOR_1(k, d, jw);
-        sw.denominator_2 = t.VERTICAL_QUICKEST_DENOMINATOR_2(k, d, jw);
-        sw.denominator_3 = t.VERTICAL_QUICKEST_DENOMINATOR_3(k, d, jw);
-        sw.gradient_1 = t.VERTICAL_QUICKEST_GRADIENT_1(k, d, jw);
-        sw.gradient_2 = t.VERTICAL_QUICKEST_GRADIENT_2(k, d, jw);
-        sw.gradient_3 = t.VERTICAL_QUICKEST_GRADIENT_3(k, d, jw);
+        sw = LoadStencil(tables, k, d, jw);
         fspace = t.VERTICAL_FACE_SPACING(k, jw);
       }
       const Real cour = dlt * w / fspace;
@@ -194,7 +165,7 @@ void TransportVerticalTerms(Model& m) {
       t.VERTICAL_FACE_FLUX(k, i) = -w * cf;
     }
   }
-  m.CURRENT_SEGMENT = LoopEnd(cus, ds);
+  m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds);
 }
 
 }  // namespace rv

@@ -2,24 +2,16 @@
 // of one branch.
 #include "model/model.h"
 #include "transport/transport.h"
+#include "transport/transport_tables.h"
 
 namespace rv {
-
-namespace {
-
-Int LoopEnd(Int first, Int last) { return first <= last ? last + 1 : first; }
-
-}  // namespace
 
 void TransportExplicitUpdate(Model& m) {
   TransportWork& t = m.transport;
   const View<Real, 2>& old = t.TRANSPORT_FIELD_OLD;
   View<Real, 2>& nw = t.TRANSPORT_FIELD_NEW;
   const View<Real, 2>& src = t.TRANSPORT_BOUNDARY_SOURCE;
-  const Int jw = m.CURRENT_WATERBODY;
-  const Int kt = m.CURRENT_SURFACE_LAYER;
-  const Int cus = m.CURRENT_UPSTREAM_SEGMENT;
-  const Int ds = m.CURRENT_DOWNSTREAM_SEGMENT;
+  const auto [jw, kt, cus, ds] = BranchColumns(m);
   const Real dlt = m.DLT;
   const Real rdlt = 1.0 / dlt;
   const Real explicit_share = 1.0 - m.VERTICAL_TRANSPORT_WEIGHT(jw);
@@ -46,15 +38,12 @@ void TransportExplicitUpdate(Model& m) {
       for (Int k = kt; k <= kb; ++k) nw(k, i) += dlt * kin(k, i);
     }
   }
-  m.CURRENT_SEGMENT = LoopEnd(cus, ds);
+  m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds);
 }
 
 void TransportVerticalCoefficients(Model& m) {
   TransportWork& t = m.transport;
-  const Int jw = m.CURRENT_WATERBODY;
-  const Int kt = m.CURRENT_SURFACE_LAYER;
-  const Int cus = m.CURRENT_UPSTREAM_SEGMENT;
-  const Int ds = m.CURRENT_DOWNSTREAM_SEGMENT;
+  const auto [jw, kt, cus, ds] = BranchColumns(m);
   const Real dlt = m.DLT;
   const Real half_theta = 0.5 * m.VERTICAL_TRANSPORT_WEIGHT(jw);
   const auto& bb = m.WIDTH_LAYER_BOTTOM;
@@ -103,15 +92,13 @@ void TransportVerticalCoefficients(Model& m) {
       diag(kb, i) = (fu - va) * bb(kb - 1, i) * g + 1.0;
     }
   }
-  m.CURRENT_SEGMENT = LoopEnd(cus, ds);
+  m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds);
 }
 
 void TransportTridiagonalSolve(Model& m) {
   TransportWork& t = m.transport;
   View<Real, 2>& nw = t.TRANSPORT_FIELD_NEW;
-  const Int kt = m.CURRENT_SURFACE_LAYER;
-  const Int cus = m.CURRENT_UPSTREAM_SEGMENT;
-  const Int ds = m.CURRENT_DOWNSTREAM_SEGMENT;
+  const auto [jw, kt, cus, ds] = BranchColumns(m);
   const auto& lower = t.TRIDIAGONAL_LOWER;
   const auto& diag = t.TRIDIAGONAL_DIAGONAL;
   const auto& upper = t.TRIDIAGONAL_UPPER;
@@ -133,7 +120,7 @@ void TransportTridiagonalSolve(Model& m) {
     nw(kb, i) = fwd(kb) / pivot(kb, i);
     for (Int k = kb - 1; k >= kt; --k) nw(k, i) = (fwd(k) - upper(k, i) * nw(k + 1, i)) / pivot(k, i);
   }
-  m.CURRENT_SEGMENT = LoopEnd(cus, ds);
+  m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds);
 }
 
 }  // namespace rv

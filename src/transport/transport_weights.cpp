@@ -1,7 +1,7 @@
 // Transport work storage and the geometric interpolation weights.
 #include "model/model.h"
-#include "transport/quickest.h"
 #include "transport/transport.h"
+#include "transport/transport_tables.h"
 
 namespace rv {
 
@@ -50,31 +50,11 @@ void AllocateTransportArrays(Model& m) {
 namespace {
 
 void StoreHorizontal(TransportWork& t, Int k, Int i, int d, const QuickestStencil& w, Real f) {
-  t.HORIZONTAL_LINEAR_WEIGHT_DOWNSTREAM(k, i, d) = w.linear_downstream;
-  t.HORIZONTAL_DONOR_LENGTH_SQUARED(k, i, d) = w.donor_squared;
-  t.HORIZONTAL_LINEAR_WEIGHT_DONOR(k, i, d) = w.linear_donor;
-  t.HORIZONTAL_QUICKEST_DENOMINATOR_1(k, i, d) = w.denominator_1;
-  t.HORIZONTAL_QUICKEST_DENOMINATOR_2(k, i, d) = w.denominator_2;
-  t.HORIZONTAL_QUICKEST_DENOMINATOR_3(k, i, d) = w.denominator_3;
-  t.HORIZONTAL_QUICKEST_GRADIENT_1(k, i, d) = w.gradient_1;
-  t.HORIZONTAL_QUICKEST_GRADIENT_2(k, i, d) = w.gradient_2;
-  t.HORIZONTAL_QUICKEST_GRADIENT_3(k, i, d) = w.gradient_3;
+  StoreStencil(HorizontalStencilTables(t), k, i, d, w);
   t.HORIZONTAL_DISPERSION_WEIGHT_1(k, i, d) = w.gradient_1 / (w.denominator_1 * f);
   t.HORIZONTAL_DISPERSION_WEIGHT_2(k, i, d) = w.gradient_2 / (w.denominator_2 * f);
   t.HORIZONTAL_DISPERSION_WEIGHT_3(k, i, d) = w.gradient_3 / (w.denominator_3 * f);
   t.HORIZONTAL_FACE_SPACING(k, i) = f;
-}
-
-void StoreVertical(TransportWork& t, Int k, int d, Int jw, const QuickestStencil& w) {
-  t.VERTICAL_DONOR_HEIGHT_SQUARED(k, d, jw) = w.donor_squared;
-  t.VERTICAL_LINEAR_WEIGHT_DOWNSTREAM(k, d, jw) = w.linear_downstream;
-  t.VERTICAL_LINEAR_WEIGHT_DONOR(k, d, jw) = w.linear_donor;
-  t.VERTICAL_QUICKEST_DENOMINATOR_1(k, d, jw) = w.denominator_1;
-  t.VERTICAL_QUICKEST_DENOMINATOR_2(k, d, jw) = w.denominator_2;
-  t.VERTICAL_QUICKEST_DENOMINATOR_3(k, d, jw) = w.denominator_3;
-  t.VERTICAL_QUICKEST_GRADIENT_1(k, d, jw) = w.gradient_1;
-  t.VERTICAL_QUICKEST_GRADIENT_2(k, d, jw) = w.gradient_2;
-  t.VERTICAL_QUICKEST_GRADIENT_3(k, d, jw) = w.gradient_3;
 }
 
 }  // namespace
@@ -128,18 +108,19 @@ void InterpolationMultipliers(Model& m) {
     }
   }
   // Vertical weights and limiter factors, waterbody by waterbody.
+  const StencilTables vertical = VerticalStencilTables(t);
   for (m.CURRENT_WATERBODY = 1; m.CURRENT_WATERBODY <= nwb; ++m.CURRENT_WATERBODY) {
     const Int jw = m.CURRENT_WATERBODY;
     for (Int k = 2; k <= kmx - 1; ++k) {
       const Real l0 = m.LAYER_HEIGHT(k, jw);
       const Real ld = m.LAYER_HEIGHT(k + 1, jw);
-      StoreVertical(t, k, 1, jw, QuickestStencilWeights(m.LAYER_HEIGHT(k - 1, jw), l0, ld, 1));
+      StoreStencil(vertical, k, 1, jw, QuickestStencilWeights(m.LAYER_HEIGHT(k - 1, jw), l0, ld, 1));
       t.VERTICAL_FACE_SPACING(k, jw) = 0.5 * (l0 + ld);
     }
     for (Int k = 2; k <= kmx - 2; ++k) {
       const Real ld = m.LAYER_HEIGHT(k, jw);
       const Real l0 = m.LAYER_HEIGHT(k + 1, jw);
-      StoreVertical(t, k, 2, jw, QuickestStencilWeights(m.LAYER_HEIGHT(k + 2, jw), l0, ld, 2));
+      StoreStencil(vertical, k, 2, jw, QuickestStencilWeights(m.LAYER_HEIGHT(k + 2, jw), l0, ld, 2));
       t.VERTICAL_FACE_SPACING(k, jw) = 0.5 * (ld + l0);
     }
     if (!m.ULTIMATE(jw)) continue;
