@@ -490,29 +490,39 @@ TEST(Transport, SurfaceRowsDependOnlyOnTheirOwnColumn) {
   }
 }
 
-TEST(Transport, RaisedBottomCarriesNoFluxThroughTheBed) {
-  auto m = MakeBranchModel(BranchSpec{3, 4, 100.0, 1.0, 10.0});
-  m->DLT = 100.0;
-  std::mt19937 rng(13);
-  std::uniform_real_distribution<Real> r(0.0, 1.0);
-  Fields f(*m);
-  for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
-    for (Int k = 1; k <= m->LAYER_COUNT; ++k) {
-      f.old_level(k, i) = 1.0 + 5.0 * r(rng);
-      m->W(k, i) = k >= 2 && k < 5 ? 0.004 * (r(rng) - 0.5) : 0.0;
+TEST(Transport, RaisedBottomLeavesNoFluxBehind) {
+  // The middle segment gives up its bottom layer after a step in which that
+  // layer exchanged water with its neighbours and the layer above.  Its
+  // former faces and bed interface must carry nothing afterwards.
+  for (Scheme scheme : kSchemes) {
+    auto m = MakeBranchModel(BranchSpec{3, 4, 100.0, 1.0, 10.0});
+    SetScheme(*m, scheme);
+    m->DLT = 100.0;
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<Real> r(0.0, 1.0);
+    Fields f(*m);
+    for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+      for (Int k = 1; k <= m->LAYER_COUNT; ++k) {
+        f.old_level(k, i) = 1.0 + 5.0 * r(rng);
+        m->W(k, i) = k >= 2 && k < 5 ? 0.004 * (r(rng) - 0.5) : 0.0;
+      }
     }
+    SetFaces(*m, 2.0, [&](Int, Int) { return 0.4 * (r(rng) - 0.5); });
+    f.Step(*m);
+    // Layer 5 of segment 3 leaves: its faces close and the interface below
+    // layer 4 becomes the bed.
+    const Int raised = 3;
+    m->K_BOTTOM(raised) = 4;
+    m->W(4, raised) = 0.0;
+    for (Int i : {raised - 1, raised}) {
+      m->U(5, i) = 0.0;
+      m->HORIZONTAL_DIFFUSIVITY(5, i) = 0.0;
+    }
+    RefreshGeometry(*m);
+    const Real content = BranchContent(*m, f.old_level);
+    f.Step(*m);
+    EXPECT_NEAR(BranchContent(*m, f.old_level) / content, 1.0, 1e-14) << SchemeName(scheme);
   }
-  f.Step(*m);
-  // The bottom layer 5 is given up: layer 4 becomes the bottom, and the
-  // interface below it is now the bed.
-  for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
-    m->K_BOTTOM(i) = 4;
-    m->W(4, i) = 0.0;
-  }
-  RefreshGeometry(*m);
-  const Real content = BranchContent(*m, f.old_level);
-  f.Step(*m);
-  EXPECT_NEAR(BranchContent(*m, f.old_level) / content, 1.0, 1e-14);
 }
 
 }  // namespace
