@@ -14,9 +14,9 @@ constexpr Real kNoNextRecord = 1.0e10;  // day returned when no series waits for
 // Moves one series on: while its next record has come due (a record of the
 // model's day included), `consume` makes the next record the current (and
 // previous) one and `read` reads the record after it, given the day of the
-// one it follows, and returns that record's day.  Every pass reads a record,
-// and a record whose day is earlier than the one before it stops the run,
-// so the loop ends with the next day after JDAY or with the end of the file.
+// one it follows, and returns that record's day.  Every pass reads a line of
+// a finite file, so the loop ends with the next day after JDAY or with the
+// end of the file (which stops the run).
 template <class Consume, class ReadNext>
 void Advance(const Model& m, Real& next_day, Real& next_input_day, Consume&& consume,
              ReadNext&& read) {

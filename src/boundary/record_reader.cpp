@@ -64,11 +64,6 @@ Real BoundaryRecordReader::BeginRecord(ChannelTable& io, Int unit, RecordShape s
     Fail(io.LineNumber(unit) + 1, 1, problem);
   }
   const Real day = ParseField(1);
-  if (day < earlier_day) {
-    Fail(io.LineNumber(unit), 1,
-         "day " + DayText(day) + " is earlier than day " + DayText(earlier_day) +
-             " of the record before it");
-  }
   field_ = kFirstValueField;
   return day;
 }

@@ -16,10 +16,10 @@
 // The shading file has the same header, then one line per segment whose
 // columns 1-8 are ignored and whose 29 fields fill columns 9-240.
 //
-// A missing file, a file that ends early, a field that is not a finite
-// number and a record whose day is earlier than the day of the record read
-// before it from the same file stop the run (status 2) with a message that
-// names the file, the line and the field.
+// A missing file, a file that ends early and a field that is not a finite
+// number stop the run (status 2) with a message that names the file, the line
+// and the field.  Days are not required to increase: a record whose day is not
+// later than the model's day is simply consumed when the series is advanced.
 #pragma once
 
 #include <limits>
@@ -33,7 +33,7 @@ namespace rv {
 enum class RecordShape { kSingleLine, kWrapped };
 
 // Passed as the earlier day when a file's first record is read: there is no
-// record before it to keep the days in order with.
+// record before it.
 inline constexpr Real kFirstRecord = std::numeric_limits<Real>::lowest();
 
 // Number of values of a shading-file line.
@@ -47,9 +47,9 @@ class BoundaryRecordReader {
   // Passes over the three header lines of the file open on `unit`.
   void SkipHeader(ChannelTable& io, Int unit);
 
-  // Reads the first line of the next record and returns its day.  The day
-  // must not be earlier than `earlier_day`, the day of the record read last
-  // from the same file (kFirstRecord for the first record).
+  // Reads the first line of the next record and returns its day.
+  // `earlier_day` is the day of the record read last from the same file
+  // (kFirstRecord for the first record), named when the file ends early.
   Real BeginRecord(ChannelTable& io, Int unit, RecordShape shape, Real earlier_day);
 
   // Reads the next line of the shading table, the line of `segment`; its

@@ -250,17 +250,22 @@ TEST(ReadTimeVaryingInputs, RecordsOfOneDayAreAllConsumedAndTheLaterHolds) {
   EXPECT_EQ(m.boundary.QIN_NEXT(1), 8.0);
 }
 
-TEST(ReadTimeVaryingInputs, StopsWhenAFileRunsOutOrItsDaysGoBack) {
+TEST(ReadTimeVaryingInputs, ARecordWhoseDayGoesBackIsConsumedAtOnce) {
   WorkingDirectory here(FixtureFolder());
-  // Days 1, 3, 2, 4: the day-2 record is read when day 3 comes due.
+  // Days 1, 3, 2, 4: when day 3 comes due the day-2 record after it is due
+  // too, so both are consumed in one call and day 4 is next.
   std::unique_ptr<Model> back = InflowModel("qin_back.npt");
   InitTimeVaryingInputs(*back);
   back->JDAY = 3.0;
   Real next_input_day = 1.0;
-  EXPECT_EQ(InputStopMessage([&] { ReadTimeVaryingInputs(*back, next_input_day); }),
-            "qin_back.npt, line 6, field 1 (columns 1-8): day 2 is earlier than day 3 of the "
-            "record before it");
+  ReadTimeVaryingInputs(*back, next_input_day);
+  EXPECT_EQ(next_input_day, 4.0);
+  EXPECT_EQ(back->boundary.QIN_NEXT(1), 4.0);
+}
 
+TEST(ReadTimeVaryingInputs, StopsWhenAFileRunsOut) {
+  WorkingDirectory here(FixtureFolder());
+  Real next_input_day = 1.0;
   // The last meteorology record (day 6) comes due: there is none after it.
   std::unique_ptr<Model> end = MakeBareModel();
   InitTimeVaryingInputs(*end);

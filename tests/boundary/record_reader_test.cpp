@@ -132,8 +132,6 @@ TEST(BoundaryRecordReader, StopsNamingFileLineAndField) {
       {"wrapped record ends early", kHeader + "     1.0" + std::string(72, ' ') + "\n", 10, 0,
        "line 5, field 2 (columns 9-16): the file ends within a record that continues on further "
        "lines"},
-      {"day goes back", kHeader + "     2.0     1.0\n     1.5     1.0\n", 1, 1,
-       "line 5, field 1 (columns 1-8): day 1.5 is earlier than day 2 of the record before it"},
   };
   for (const Case& c : cases) {
     TempDir dir;
