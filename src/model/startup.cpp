@@ -1,11 +1,78 @@
 // Start-up steps 1 to 9: the control-file head and the creation of storage.
+#include <span>
+
 #include "model/model.h"
 #include "model/run_model.h"
 #include "model/storage.h"
+#include "platform/card_reader.h"
+#include "kinetics/kinetics.h"
+#include "platform/clock.h"
+#include "structures/connections.h"
+#include "structures/culvert.h"
+#include "structures/pipes.h"
 
 namespace rv {
 
-void ReadControlHead(Model& m) { DeriveCounts(m); }
+namespace {
+
+constexpr int kControlUnit = 10;  // channel of the control file for the whole of its reading
+constexpr Int kTitleLines = 10;   // title lines read; TITLE has one more for the run stamp
+
+// The fields of the four dimension cards, card by card, in field order.
+struct DimensionField {
+  Int Dimensions::* count;
+  const char* name;
+};
+
+constexpr DimensionField kGridCard[] = {{&Dimensions::WATERBODY_COUNT, "WATERBODY_COUNT"},
+                                        {&Dimensions::BRANCH_COUNT, "BRANCH_COUNT"},
+                                        {&Dimensions::SEGMENT_COUNT, "SEGMENT_COUNT"},
+                                        {&Dimensions::LAYER_COUNT, "LAYER_COUNT"}};
+constexpr DimensionField kInflowOutflowCard[] = {
+    {&Dimensions::TRIBUTARY_COUNT, "TRIBUTARY_COUNT"},
+    {&Dimensions::MAX_BRANCH_STRUCTURES, "MAX_BRANCH_STRUCTURES"},
+    {&Dimensions::BARRIER_COUNT, "BARRIER_COUNT"},
+    {&Dimensions::WITHDRAWAL_COUNT, "WITHDRAWAL_COUNT"},
+    {&Dimensions::GATE_COUNT, "GATE_COUNT"},
+    {&Dimensions::SPILLWAY_COUNT, "SPILLWAY_COUNT"},
+    {&Dimensions::PIPE_COUNT, "PIPE_COUNT"},
+    {&Dimensions::PUMP_COUNT, "PUMP_COUNT"}};
+constexpr DimensionField kConstituentGroupCard[] = {
+    {&Dimensions::GENERIC_CONSTITUENT_COUNT, "GENERIC_CONSTITUENT_COUNT"},
+    {&Dimensions::SUSPENDED_SOLIDS_COUNT, "SUSPENDED_SOLIDS_COUNT"},
+    {&Dimensions::ALGAL_GROUP_COUNT, "ALGAL_GROUP_COUNT"},
+    {&Dimensions::EPIPHYTON_GROUP_COUNT, "EPIPHYTON_GROUP_COUNT"},
+    {&Dimensions::CBOD_GROUP_COUNT, "CBOD_GROUP_COUNT"}};
+constexpr DimensionField kListCard[] = {{&Dimensions::DATE_LIST_CAPACITY, "DATE_LIST_CAPACITY"}};
+
+constexpr std::span<const DimensionField> kDimensionCards[] = {
+    kGridCard, kInflowOutflowCard, kConstituentGroupCard, kListCard};
+
+}  // namespace
+
+void ReadControlHead(Model& m) {
+  // Step 1.
+  m.CPU_TIME_AT_START = ProcessCpuSeconds();
+
+  // Step 2: the title block (lines 1-13) and the four dimension cards.
+  m.io.OpenExisting(kControlUnit, "rv_con.npt");
+  m.TITLE.Create(kTitleLines + 1);
+  CardReader card(m.io, kControlUnit);
+  card.SkipLines(3);
+  for (Int line = 1; line <= kTitleLines; ++line) {
+    card.NextLine();
+    m.TITLE(line) = card.Columns(9, 80);
+  }
+  for (std::span<const DimensionField> fields : kDimensionCards) {
+    card.SkipHeader();
+    card.NextLine();
+    int number = 1;
+    for (const DimensionField& field : fields) m.*field.count = card.Integer(number++, field.name);
+  }
+  // Every count is clamped to 0 or more before the indices and capacities are
+  // derived from it.
+  DeriveCounts(m);
+}
 
 void CreateModelStorage(Model& m) {
   CreateStateArrays(m);      // step 3
@@ -14,6 +81,15 @@ void CreateModelStorage(Model& m) {
   CreateBranchTables(m);     // step 6
   CreateGridArrays(m);       // step 7
   CreateStructureArrays(m);  // step 8
+
+  // Step 9: the set-up entries of the computational units create their work
+  // arrays, in this order, once all model storage exists and before it is
+  // cleared:
+  //   AllocateTransportArrays(m);
+  AllocateKineticsArrays(m);
+  AllocateBranchConnectionArrays(m);
+  AllocateCulvertArrays(m);
+  AllocatePipeArrays(m);
 }
 
 }  // namespace rv
