@@ -5,7 +5,11 @@
 #include <string>
 
 #include "input/control_file_internal.h"
+#include "input/control_input.h"
+#include "kinetics/kinetics.h"
 #include "model/model.h"
+#include "structures/blending.h"
+#include "structures/selective_withdrawal.h"
 
 namespace rv {
 
@@ -123,6 +127,11 @@ void CheckControlValues(Model& m, const ControlSources& sources) {
   CheckKineticsInterval(m, sources);
   CheckOutputFrequencies(m, sources);
   CheckWindHeights(m, sources);
+  // Checks of the units that use the values.
+  CheckWithdrawalLimits(m);
+  CheckBlendingInput(m);
 }
+
+void CheckSwitchedInput(Model& m) { CheckKineticCoefficients(m); }
 
 }  // namespace rv

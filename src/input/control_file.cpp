@@ -347,8 +347,12 @@ void ReadBlendingCards(Model& m, ControlCards& c) {
     rule.limit = c.Keyword(2, {"AVOIDANCE_RULE_LIMIT", r});
     rule.threshold = c.RealValue(3, {"AVOIDANCE_RULE_THRESHOLD", r});
     // 0 or less: every group.
-    rule.group = c.Integer(4, {"AVOIDANCE_RULE_GROUP", r}, std::numeric_limits<Int>::min(),
-                           m.WITHDRAWAL_COUNT, "0 or less (every group) or a withdrawal group");
+    rule.group = c.Integer(4, {"AVOIDANCE_RULE_GROUP", r});
+    if (rule.group > m.WITHDRAWAL_COUNT) {
+      c.Fail(4, {"AVOIDANCE_RULE_GROUP", r},
+             std::to_string(rule.group) + " is above the number of withdrawal groups (at most " +
+                 std::to_string(m.WITHDRAWAL_COUNT) + "; 0 or less means every group)");
+    }
     read.push_back(rule);
   });
   m.AVOIDANCE_RULE_COUNT = rules;

@@ -19,8 +19,8 @@ void ReadRunAndNetworkCards(Model& m, ControlCards& cards);
 void ReadOutputAndConstituentCards(Model& m, ControlCards& cards);
 
 // Checks of values that would later divide by zero, give NaN or never end,
-// made once the whole control file has been read.  Checks of other units that
-// belong at input are called from here too.
+// made once the whole control file has been read.  The input checks of other
+// units that need only the values read are called from here too.
 void CheckControlValues(Model& m, const ControlSources& sources);
 
 // Field readers shared by both halves, with the range checks of the

@@ -6,7 +6,7 @@
 //   ClearTributaryAndDateTables, AssignInputChannels, ReadControlFile,
 //   ReadBathymetry, AssignOutputChannels, ReadGraphFile, DeriveInitialSwitches,
 //   ReadRestart (restart only), OpenMessageFiles,
-//   ClearStateAndSetStartingValues, DeriveOptionSwitches.
+//   ClearStateAndSetStartingValues, DeriveOptionSwitches, CheckSwitchedInput.
 #pragma once
 
 namespace rv {
@@ -62,5 +62,11 @@ void ClearStateAndSetStartingValues(Model& m);
 
 // Remaining option switches, barrier cells, winter flag, branch boundary types.
 void DeriveOptionSwitches(Model& m);
+
+// Input checks of the control values that depend on the option switches
+// (the kinetic coefficients of the processes that are on); run right after
+// DeriveOptionSwitches.  The checks that need only the values read are made
+// by ReadControlFile.
+void CheckSwitchedInput(Model& m);
 
 }  // namespace rv

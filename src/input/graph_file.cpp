@@ -57,14 +57,15 @@ void ReadGraphFile(Model& m) {
   }
 
   file.SkipLines(2);
-  m.HYDRO_FIELD_LAYOUT.Create(Dimensions::HYDRO_VARIABLE_COUNT);
   for (Int f = 1; f <= Dimensions::HYDRO_VARIABLE_COUNT; ++f) {
     file.NextLine();
     m.HYDRO_FIELD_NAME(f) = file.Columns(1, 43);
     // The label is the print layout of the field's snapshot cells; only the
-    // layouts the snapshot can write are taken.
+    // layouts the snapshot can write are taken, and the text is never used as
+    // a format.
     m.HYDRO_FIELD_LABEL(f) = LeftAdjusted(file.Columns(45, 53));
-    if (!ParseFieldLayout(m.HYDRO_FIELD_LABEL(f).View(), m.HYDRO_FIELD_LAYOUT(f))) {
+    FieldLayout layout;
+    if (!ParseFieldLayout(m.HYDRO_FIELD_LABEL(f).View(), layout)) {
       file.Fail(0, ControlItem{"HYDRO_FIELD_LABEL", f}.Str() + ", columns 45-53",
                 QuotedForMessage(m.HYDRO_FIELD_LABEL(f).Trimmed()) +
                     " is not a print layout: one of (Fw.d), (Ew.d) or (Iw) with a width of at "

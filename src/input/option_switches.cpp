@@ -3,6 +3,7 @@
 // as a whole 8-character value ("      ON"); any other text is the
 // alternative the switch names for "any other value".
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "input/control_input.h"
@@ -34,7 +35,7 @@ void DeriveOn(Indexed<Logical, N>& flags, const Indexed<Text<8>, N>& keywords) {
 }
 
 // Year length in days; a year divisible by 4 is a leap year.
-Int YearLength(Int year) { return year % 4 == 0 ? 366 : 365; }
+Real YearLength(std::int64_t year) { return year % 4 == 0 ? 366.0 : 365.0; }
 
 // Every four years hold 1461 days.
 constexpr Real kDaysPerLeapCycle = 1461.0;
@@ -48,7 +49,7 @@ Real WithinFirstCycle(Real day) {
 }
 
 // Day of the year of a Julian day counted from day 1 of `year` on.
-Real DayOfYearFrom(Real day, Int year) {
+Real DayOfYearFrom(Real day, std::int64_t year) {
   day = WithinFirstCycle(day);
   while (day >= YearLength(year) + 1.0) day -= YearLength(year++);
   return day;
@@ -57,9 +58,9 @@ Real DayOfYearFrom(Real day, Int year) {
 // Day of the year of a Julian day counted from day 1 of an earlier year,
 // where `year` is the calendar year the day lies in (the year a restart file
 // holds): the lengths of the years before it are taken off.
-Real DayOfYearIn(Real day, Int year) {
+Real DayOfYearIn(Real day, std::int64_t year) {
   day = WithinFirstCycle(day);
-  Int before = year - 1;
+  std::int64_t before = year - 1;
   while (day >= YearLength(year) + 1.0) day -= YearLength(before--);
   return day;
 }

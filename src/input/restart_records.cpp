@@ -181,36 +181,43 @@ class Writer final : public RestartItemVisitor {
 class Reader final : public RestartItemVisitor {
  public:
   Reader(Model& m, FreeFormatReader& in, int unit) : m_(m), in_(in), unit_(unit) {}
-  void BeginRecord(int, std::string_view) override {}
+  void BeginRecord(int, std::string_view) override { count_ = 0; }
   void Item(std::string_view name, std::span<Int> values) override {
     for (Int& v : values) v = in_.ReadInt(name);
+    count_ += values.size();
   }
   void Item(std::string_view name, std::span<Real> values) override {
     for (Real& v : values) v = in_.ReadReal(name);
+    count_ += values.size();
   }
   void Item(std::string_view name, std::span<Logical> values) override {
     for (Logical& v : values) v = in_.ReadLogical(name);
+    count_ += values.size();
   }
   void EndRecord(int record, std::string_view title) override {
-    // The record must end with the last value this run needs: more values
-    // on its last line mean a file of other dimensions.
+    // The record must end with the last value this run needs: anything more
+    // on its last line means a file of other dimensions (a record of the
+    // file shorter than this run needs takes values of the next record and
+    // ends inside one of its lines).
     if (!in_.AtEndOfLine()) {
-      Mismatch(record, title, "holds more values than the dimension cards of this run give it");
+      Mismatch(record, title,
+               "does not hold the " + std::to_string(count_) +
+                   " values that the dimension cards of this run give it");
     }
     in_.EndRecord();
   }
 
-  [[noreturn]] void Mismatch(int record, std::string_view title, std::string_view problem) const {
+  [[noreturn]] void Mismatch(int record, std::string_view title, const std::string& problem) const {
     StopInputError(m_.io.FileName(unit_), m_.io.LineNumber(unit_),
                    "record " + std::to_string(record) + " (" + std::string(title) + ")",
-                   std::string(problem) +
-                       ": the restart file was written by a run with other dimensions");
+                   problem + ": the restart file was written by a run with other dimensions");
   }
 
  private:
   Model& m_;
   FreeFormatReader& in_;
   int unit_;
+  std::size_t count_ = 0;  // values of the record in hand
 };
 
 }  // namespace

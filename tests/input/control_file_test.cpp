@@ -134,11 +134,6 @@ TEST(ControlFile, DenseDeckStoresEveryKindOfCard) {
       {"graph: derived name", [](const Model& x) { return std::string(x.DERIVED_QUANTITY_NAME(20).Trimmed()); }, "pH,"},
   };
   for (const TextCheck& c : texts) EXPECT_EQ(c.value(m), c.expected) << c.what;
-
-  EXPECT_EQ(m.HYDRO_FIELD_LAYOUT(15).kind, FieldLayout::kInt);
-  EXPECT_EQ(m.HYDRO_FIELD_LAYOUT(15).width, 10);
-  EXPECT_EQ(m.HYDRO_FIELD_LAYOUT(5).kind, FieldLayout::kExp);
-  EXPECT_EQ(m.HYDRO_FIELD_LAYOUT(5).decimals, 3);
 }
 
 TEST(ControlFile, ExampleDeckReadsToTheEnd) {
