@@ -183,16 +183,13 @@ class Reader final : public RestartItemVisitor {
   Reader(Model& m, FreeFormatReader& in, int unit) : m_(m), in_(in), unit_(unit) {}
   void BeginRecord(int, std::string_view) override { count_ = 0; }
   void Item(std::string_view name, std::span<Int> values) override {
-    for (Int& v : values) v = in_.ReadInt(name);
-    count_ += values.size();
+    Read(name, values, &FreeFormatReader::ReadInt);
   }
   void Item(std::string_view name, std::span<Real> values) override {
-    for (Real& v : values) v = in_.ReadReal(name);
-    count_ += values.size();
+    Read(name, values, &FreeFormatReader::ReadReal);
   }
   void Item(std::string_view name, std::span<Logical> values) override {
-    for (Logical& v : values) v = in_.ReadLogical(name);
-    count_ += values.size();
+    Read(name, values, &FreeFormatReader::ReadLogical);
   }
   void EndRecord(int record, std::string_view title) override {
     // The record must end with the last value this run needs: anything more
@@ -205,6 +202,12 @@ class Reader final : public RestartItemVisitor {
                    " values that the dimension cards of this run give it");
     }
     in_.EndRecord();
+  }
+
+  template <class T>
+  void Read(std::string_view name, std::span<T> values, T (FreeFormatReader::*read)(std::string_view)) {
+    for (T& v : values) v = (in_.*read)(name);
+    count_ += values.size();
   }
 
   [[noreturn]] void Mismatch(int record, std::string_view title, const std::string& problem) const {

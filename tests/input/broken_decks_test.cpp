@@ -181,9 +181,7 @@ TEST(Program, ExampleDeckEndsCleanly) {
   EXPECT_TRUE(std::filesystem::exists(example.File("rv.wrn")));
 
   DeckCopy broken("examples/reservoir");
-  auto lines = broken.Lines();
-  testing::SetField(lines[FindLine(lines, "BRANCH G", 1)], 2, "12");
-  broken.SetLines(lines);
+  testing::EditField(broken, "BRANCH G", 1, 2, "12");
   EXPECT_EQ(status(broken), 2);
   const auto err = testing::ReadLines(broken.File("err.txt"));
   ASSERT_EQ(err.size(), 1u);

@@ -95,6 +95,15 @@ inline void SetField(std::string& line, int field, const std::string& text) {
   line.replace(first, 8, padded);
 }
 
+// Sets field `field` of the `occurrence`-th line starting with `label` in a
+// file of the deck.
+inline void EditField(DeckCopy& deck, const std::string& label, int occurrence, int field,
+                      const std::string& text, const std::string& file = "rv_con.npt") {
+  auto lines = deck.Lines(file);
+  SetField(lines[FindLine(lines, label, occurrence)], field, text);
+  deck.SetLines(lines, file);
+}
+
 // The outcome of the start-up run of a deck.
 struct StartUpRun {
   int status = -1;

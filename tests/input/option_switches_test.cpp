@@ -11,9 +11,7 @@ namespace rv {
 namespace {
 
 using testing::DeckCopy;
-using testing::FindLine;
 using testing::RunStartUp;
-using testing::SetField;
 
 struct SwitchCheck {
   const char* what;
@@ -91,9 +89,7 @@ TEST(OptionSwitches, DenseDeck) {
 // segment of branch 3, which names branch 1's downstream segment.
 TEST(OptionSwitches, ContinuingBranches) {
   DeckCopy deck("tests/input/data/dense");
-  auto lines = deck.Lines();
-  SetField(lines[FindLine(lines, "BRANCH G", 1)], 4, "16");
-  deck.SetLines(lines);
+  testing::EditField(deck, "BRANCH G", 1, 4, "16");
   const auto run = RunStartUp(deck.Dir());
   ASSERT_EQ(run.status, 0) << run.message;
   const Model& m = *run.model;
@@ -182,9 +178,7 @@ TEST(Clearing, StartingValues) {
 
 TEST(Clearing, ConstituentsOff) {
   DeckCopy deck("tests/input/data/dense");
-  auto lines = deck.Lines();
-  SetField(lines[FindLine(lines, "CST COMP", 1)], 1, "OFF");
-  deck.SetLines(lines);
+  testing::EditField(deck, "CST COMP", 1, 1, "OFF");
   const auto run = RunStartUp(deck.Dir());
   ASSERT_EQ(run.status, 0) << run.message;
   const Model& m = *run.model;

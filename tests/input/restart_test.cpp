@@ -18,9 +18,7 @@ namespace rv {
 namespace {
 
 using testing::DeckCopy;
-using testing::FindLine;
 using testing::RunStartUp;
-using testing::SetField;
 
 // Fills every item with random values: reals from random bit patterns
 // (finite ones, subnormals included), integers over their whole range.
@@ -105,11 +103,7 @@ std::vector<std::pair<std::string, std::uint64_t>> Items(Model& m) {
 }
 
 // The deck asks for a restart.
-void AskForRestart(DeckCopy& deck) {
-  auto lines = deck.Lines();
-  SetField(lines[FindLine(lines, "RESTART", 1)], 3, "ON");
-  deck.SetLines(lines);
-}
+void AskForRestart(DeckCopy& deck) { testing::EditField(deck, "RESTART", 1, 3, "ON"); }
 
 TEST(Restart, ReadsBackBitIdentical) {
   DeckCopy deck("tests/input/data/dense");
