@@ -8,6 +8,7 @@
 #include "input/control_input.h"
 #include "kinetics/kinetics.h"
 #include "model/model.h"
+#include "report/snapshot_tables.h"
 #include "structures/blending.h"
 #include "structures/selective_withdrawal.h"
 
@@ -130,6 +131,10 @@ void CheckControlValues(Model& m, const ControlSources& sources) {
   // Checks of the units that use the values.
   CheckWithdrawalLimits(m);
   CheckBlendingInput(m);
+  for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
+    const CardSource* first = sources.Find({"SNAPSHOT_SEGMENTS", 1, jw});
+    CheckSnapshotSegmentList(m, jw, first != nullptr ? first->line : 0);
+  }
 }
 
 void CheckSwitchedInput(Model& m) { CheckKineticCoefficients(m); }

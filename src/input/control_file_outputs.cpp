@@ -131,7 +131,16 @@ void ReadOutputCards(Model& m, ControlCards& c) {
                 m.TIME_SERIES_FREQUENCIES, "TIME_SERIES_DATES", "TIME_SERIES_FREQUENCIES");
   c.Card(114);
   c.List(m.TIME_SERIES_LOCATION_COUNT, [&](int f, Int k) {
-    m.TIME_SERIES_SEGMENTS(k) = ReadBranchSegment(m, c, f, {"TIME_SERIES_SEGMENTS", k}, false);
+    // A location lies in a waterbody, whose boundary segments count as its own.
+    const ControlItem item{"TIME_SERIES_SEGMENTS", k};
+    const Int segment = c.Integer(f, item);
+    bool found = false;
+    for (Int jw = 1; jw <= m.WATERBODY_COUNT && !found; ++jw) {
+      found = m.BRANCH_UPSTREAM_SEGMENT(m.WATERBODY_FIRST_BRANCH(jw)) - 1 <= segment &&
+              segment <= m.BRANCH_DOWNSTREAM_SEGMENT(m.WATERBODY_LAST_BRANCH(jw)) + 1;
+    }
+    if (!found) c.Fail(f, item, std::to_string(segment) + " is not a segment of any waterbody");
+    m.TIME_SERIES_SEGMENTS(k) = segment;
   });
   c.Card(115);
   c.List(m.TIME_SERIES_LOCATION_COUNT, [&](int f, Int k) {

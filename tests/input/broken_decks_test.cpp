@@ -88,10 +88,16 @@ TEST(BrokenDecks, EachStopsNamingFileLineAndField) {
        "rv_con.npt, line @, field 4 (card 59, AVOIDANCE_RULE_GROUP(1)): 5 is above the number"},
       {"a pump-back layer below the grid", {{"PUMPBACK", 1, 3, "9"}},
        "rv_con.npt, line @, field 3 (card 66, PUMPBACK_BOTTOM_LAYER)"},
+      {"a time-series location in no waterbody", {{"TSR SEG", 1, 1, "21"}},
+       "rv_con.npt, line @, field 1 (card 114, TIME_SERIES_SEGMENTS(1)): 21 is not a segment of "
+       "any waterbody"},
       {"a time-series layer below the grid", {{"TSR LAYE", 1, 2, "-9.0"}},
        "rv_con.npt, line @, field 2 (card 115, TIME_SERIES_VERTICAL_POSITION(2))"},
       {"a snapshot segment outside the grid", {{"SNP SEG", 3, 3, "21"}},
        "rv_con.npt, line @, field 3 (card 76, SNAPSHOT_SEGMENTS(3,2))"},
+      {"a snapshot list running upstream", {{"SNP SEG", 1, 1, "5"}},
+       "rv_con.npt, line @, field 2 (SNAPSHOT_SEGMENTS): segment 3 at list position 2 of "
+       "waterbody 1 does not lie downstream"},
       {"a time-step count above its capacity", {{"DLT CON", 1, 1, "13"}},
        "rv_con.npt, line @, field 1 (card 2, DLT_LIST_COUNT): 13 is not a count from 0 to its "
        "capacity DATE_LIST_CAPACITY (0 to 12)"},
