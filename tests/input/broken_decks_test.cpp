@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "input/control_input.h"
 #include "input_test_support.h"
 
 namespace rv {
@@ -182,9 +183,8 @@ TEST(Program, ExampleDeckEndsCleanly) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   };
   DeckCopy example("examples/reservoir");
-  EXPECT_EQ(status(example), 0) << testing::ReadLines(example.File("err.txt")).size();
-  EXPECT_TRUE(std::filesystem::exists(example.File("rv.err")));
-  EXPECT_TRUE(std::filesystem::exists(example.File("rv.wrn")));
+  EXPECT_EQ(status(example), 0);
+  EXPECT_TRUE(testing::ReadLines(example.File("err.txt")).empty());
 
   DeckCopy broken("examples/reservoir");
   testing::EditField(broken, "BRANCH G", 1, 2, "12");
@@ -200,10 +200,14 @@ TEST(MessageFiles, StartEmpty) {
   DeckCopy deck("tests/input/data/dense");
   testing::WriteLines(deck.File("rv.err"), {"an earlier run's fatal report"});
   testing::WriteLines(deck.File("rv.wrn"), {"an earlier run's warning"});
-  const auto run = RunStartUp(deck.Dir());
-  ASSERT_EQ(run.status, 0) << run.message;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(deck.Dir());
+  auto model = std::make_unique<Model>();
+  OpenMessageFiles(*model);
+  std::filesystem::current_path(previous);
   EXPECT_EQ(std::filesystem::file_size(deck.File("rv.err")), 0u);
   EXPECT_EQ(std::filesystem::file_size(deck.File("rv.wrn")), 0u);
+  EXPECT_TRUE(model->io.IsOpen(33) && model->io.IsOpen(32));
 }
 
 }  // namespace

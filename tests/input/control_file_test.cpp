@@ -151,6 +151,49 @@ TEST(ControlFile, ExampleDeckReadsToTheEnd) {
   EXPECT_EQ(m.WIDTH(11, 2), 0.0);                    // shallow upstream
 }
 
+// Without epiphyton groups the epiphyton cards keep one line each: the deck
+// reads the same.
+TEST(ControlFile, NoEpiphytonGroups) {
+  DeckCopy deck(kExample);
+  testing::EditField(deck, "CONSTIT", 1, 4, "0");
+  const auto run = RunStartUp(deck.Dir());
+  ASSERT_EQ(run.status, 0) << run.message;
+  EXPECT_EQ(run.model->EPIPHYTON_GROUP_DIM, 1);
+  EXPECT_EQ(run.model->CONSTITUENT_COUNT, 20);
+  EXPECT_EQ(run.model->EPIPHYTON_CALCULATION_SWITCH(1, 1).Str(), "     OFF");
+}
+
+// Texts cut from a constituent name of "graph.npt".
+TEST(GraphFile, NamesAndUnits) {
+  struct Case {
+    const char* name;
+    const char* short_name;
+    const char* units;
+    const char* concentration;
+    const char* mass;
+  };
+  const Case cases[] = {
+      {"PO4, mg/l", "PO4", "mg/l  ", "g/m^3 ", "g   "},
+      {"Salinity, g/m^3", "Salinity", "g/m^3 ", "g     ", "g   "},
+      {"Iron, kg/m^3", "Iron", "kg/m^3", "k     ", "    "},
+      {"Temperature", "", "empera", "e     ", "    "},  // no comma: as if before the name
+  };
+  for (const Case& c : cases) {
+    DeckCopy deck(kDense);
+    auto lines = deck.Lines("graph.npt");
+    std::string& record = lines[3];  // constituent 1
+    record.replace(0, 43, std::string(c.name) + std::string(43 - std::string(c.name).size(), ' '));
+    deck.SetLines(lines, "graph.npt");
+    const auto run = RunStartUp(deck.Dir());
+    ASSERT_EQ(run.status, 0) << run.message;
+    const Model& m = *run.model;
+    EXPECT_EQ(std::string(m.CONSTITUENT_SHORT_NAME(1).Trimmed()), c.short_name) << c.name;
+    EXPECT_EQ(m.CONSTITUENT_UNITS(1).Str(), c.units) << c.name;
+    EXPECT_EQ(m.CONSTITUENT_CONCENTRATION_UNITS(1).Str(), c.concentration) << c.name;
+    EXPECT_EQ(m.CONSTITUENT_MASS_UNIT(1).Str(), c.mass) << c.name;
+  }
+}
+
 // Channels: three per waterbody from 40, "graph.npt" next, then the seven
 // per-waterbody output kinds kind by kind, the time-series locations and four
 // per withdrawal-output item.
