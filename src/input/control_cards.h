@@ -143,9 +143,6 @@ class ControlCards {
     }
   }
 
-  int CardNumber() const { return card_; }
-  const std::string& FileNameOfDeck() const { return reader_.FileName(); }
-
  private:
   static constexpr Int kPerLine = 9;
   void Note(int field, const ControlItem& item);
