@@ -6,6 +6,9 @@
 #include "model/storage.h"
 #include "platform/card_reader.h"
 #include "platform/clock.h"
+#include "structures/connections.h"
+#include "structures/culvert.h"
+#include "structures/pipes.h"
 
 namespace rv {
 
@@ -83,10 +86,9 @@ void CreateModelStorage(Model& m) {
   // cleared:
   //   AllocateTransportArrays(m);
   //   AllocateKineticsArrays(m);
-  //   AllocateBranchConnectionArrays(m);
-  //   AllocateCulvertArrays(m);
-  //   AllocatePipeArrays(m);
-  // Each call is added here when its unit lands.
+  AllocateBranchConnectionArrays(m);
+  AllocateCulvertArrays(m);
+  AllocatePipeArrays(m);
 }
 
 }  // namespace rv

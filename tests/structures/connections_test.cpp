@@ -1,0 +1,246 @@
+#include "structures/connections.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "two_waterbodies.h"
+
+namespace rv {
+namespace {
+
+using fixtures::MakeTwoWaterbodies;
+using fixtures::SetCurrentBranch;
+using fixtures::WaterbodyLayout;
+
+// Branch 2 (waterbody 2, segments 7..9) is tied at both ends to segment 3 of
+// branch 1 (waterbody 1): its upstream boundary column is 6, its downstream
+// boundary column 10.
+constexpr Int kJoined = 3;
+constexpr Int kUpstreamColumn = 6;
+constexpr Int kDownstreamColumn = 10;
+
+std::unique_ptr<Model> MakeJoined(const WaterbodyLayout& joined, const WaterbodyLayout& branch) {
+  auto m = MakeTwoWaterbodies(joined, branch);
+  m->BRANCH_UPSTREAM_HEAD_SEGMENT(2) = kJoined;
+  m->BRANCH_CURRENT_DOWNSTREAM_HEAD_SEGMENT(2) = kJoined;
+  m->ACTIVE_CONSTITUENT_COUNT = 2;
+  m->ACTIVE_CONSTITUENT_INDEX(1) = 1;
+  m->ACTIVE_CONSTITUENT_INDEX(2) = 5;
+  SetCurrentBranch(*m, 2);
+  return m;
+}
+
+void FillJoinedColumn(Model& m) {
+  for (Int k = 1; k <= fixtures::kLayers; ++k) {
+    m.T2(k, kJoined) = 10.0 + k;
+    m.T_CURRENT(k, kJoined) = 20.0 + k;
+    m.C_OLD(k, kJoined, 1) = 30.0 + k;
+    m.C_OLD(k, kJoined, 5) = 40.0 + k;
+  }
+}
+
+TEST(Connections, IdenticalLayeringsMapEachLayerToItself) {
+  auto m = MakeJoined({}, {});
+  FillJoinedColumn(*m);
+  for (Int k = 2; k <= 6; ++k) {
+    m->U(k, kJoined) = 0.1 * k;
+    m->VOLUME_UPSTREAM_HEAD(k, 2) = 100.0 * k;
+    m->VOLUME_DOWNSTREAM_HEAD(k, 2) = -50.0 * k;
+  }
+  RemapUpstreamHeadColumn(*m);
+  RemapDownstreamHeadColumn(*m);
+  RemapUpstreamHeadVelocity(*m);
+  RemapUpstreamHeadFlows(*m);
+  RemapDownstreamHeadFlows(*m);
+  EXPECT_EQ(m->CONNECTED_BRANCH, 1);
+  for (Int k = 2; k <= 6; ++k) {
+    SCOPED_TRACE(k);
+    for (Int col : {kUpstreamColumn, kDownstreamColumn}) {
+      EXPECT_EQ(m->T2(k, col), 10.0 + k);
+      EXPECT_EQ(m->T_CURRENT(k, col), 20.0 + k);
+      for (Int jc : {1, 5}) {
+        EXPECT_EQ(m->C_OLD(k, col, jc), m->C_OLD(k, kJoined, jc));
+        EXPECT_EQ(m->C_NEW(k, col, jc), m->C_OLD(k, kJoined, jc));
+        EXPECT_EQ(m->C_CURRENT(k, col, jc), m->C_OLD(k, kJoined, jc));
+      }
+    }
+    EXPECT_DOUBLE_EQ(m->U(k, kUpstreamColumn), 0.1 * k);
+    const Real up = 100.0 * k / m->DLT;
+    const Real down = -50.0 * k / m->DLT;
+    EXPECT_DOUBLE_EQ(m->connections.UPSTREAM_HEAD_LAYER_FLOW(k, kJoined), up);
+    EXPECT_DOUBLE_EQ(m->connections.DOWNSTREAM_HEAD_LAYER_FLOW(k, kJoined), down);
+    EXPECT_DOUBLE_EQ(m->Q_SOURCE_SINK(k, kJoined), -up + down);
+  }
+  // Constituents not in the active list are left alone.
+  EXPECT_EQ(m->C_OLD(3, kUpstreamColumn, 2), 0.0);
+}
+
+TEST(Connections, TargetLayerSpanningThreeSourceLayersGetsTheirWidthWeightedMean) {
+  // Joined column: 0.5 m layers 2..10, widths growing downward; the branch's
+  // column: 1.5 m layers 2..4 over the same 4.5 m.
+  auto m = MakeJoined({10.0, 0.5, 2, 10, 5.0}, {10.0, 1.5, 2, 4, 5.0});
+  for (Int k = 2; k <= 10; ++k) {
+    m->WIDTH(k, kJoined) = 1.0 + k;
+    m->T2(k, kJoined) = static_cast<Real>(k * k);
+    m->T_CURRENT(k, kJoined) = -static_cast<Real>(k);
+    m->C_OLD(k, kJoined, 5) = 100.0 + k;
+  }
+  m->SURFACE_LAYER_AREA(kJoined) = 0.5 * m->WIDTH(2, kJoined);
+  RemapUpstreamHeadColumn(*m);
+  for (Int k = 2; k <= 4; ++k) {
+    Real w = 0.0, t2 = 0.0, t = 0.0, c = 0.0;
+    for (Int s = 3 * k - 4; s <= 3 * k - 2; ++s) {  // source layers beside target layer k
+      const Real ws = 0.5 * m->WIDTH(s, kJoined);
+      w += ws;
+      t2 += ws * m->T2(s, kJoined);
+      t += ws * m->T_CURRENT(s, kJoined);
+      c += ws * m->C_OLD(s, kJoined, 5);
+    }
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(m->T2(k, kUpstreamColumn), t2 / w, 1e-12);
+    EXPECT_NEAR(m->T_CURRENT(k, kUpstreamColumn), t / w, 1e-12);
+    EXPECT_NEAR(m->C_CURRENT(k, kUpstreamColumn, 5), c / w, 1e-12);
+  }
+}
+
+TEST(Connections, RemappedHeadFlowsSumToTheBranchLayerFlows) {
+  // The branch's 1.0 m layers against 0.7 m layers of a deeper joined column.
+  for (bool downstream : {false, true}) {
+    SCOPED_TRACE(downstream ? "downstream" : "upstream");
+    auto m = MakeJoined({10.0, 0.7, 2, 11, 5.0}, {10.0, 1.0, 2, 6, 5.0});
+    Real total = 0.0;
+    for (Int k = 2; k <= 6; ++k) {
+      const Real v = 30.0 * k - 100.0;  // mixed directions
+      (downstream ? m->VOLUME_DOWNSTREAM_HEAD : m->VOLUME_UPSTREAM_HEAD)(k, 2) = v;
+      total += v / m->DLT;
+    }
+    if (downstream) {
+      RemapDownstreamHeadFlows(*m);
+    } else {
+      RemapUpstreamHeadFlows(*m);
+    }
+    const auto& stored = downstream ? m->connections.DOWNSTREAM_HEAD_LAYER_FLOW
+                                    : m->connections.UPSTREAM_HEAD_LAYER_FLOW;
+    Real sum = 0.0, source_sink = 0.0;
+    for (Int k = 1; k <= fixtures::kLayers; ++k) {
+      sum += stored(k, kJoined);
+      source_sink += m->Q_SOURCE_SINK(k, kJoined);
+    }
+    EXPECT_NEAR(sum, total, 1e-12);
+    EXPECT_NEAR(source_sink, downstream ? total : -total, 1e-12);
+  }
+}
+
+TEST(Connections, HeadExchangeCarriesTheUpwindValueWithEachLayerFlow) {
+  // Upstream head: water leaving the joined segment into the branch carries
+  // the values of the boundary column IU-1, water coming back those of IU.
+  auto m = MakeJoined({}, {});
+  for (Int k = 2; k <= 6; ++k) {
+    m->VOLUME_UPSTREAM_HEAD(k, 2) = k % 2 == 0 ? 100.0 : -100.0;
+    m->T_CURRENT(k, kUpstreamColumn) = 1000.0 + k;
+    m->T_CURRENT(k, kUpstreamColumn + 1) = 2000.0 + k;
+  }
+  RemapUpstreamHeadFlows(*m);
+  UpstreamHeadTransportFlux(*m, m->T_CURRENT, m->T_SOURCE_SINK);
+  for (Int k = 2; k <= 6; ++k) {
+    const Real g = m->connections.UPSTREAM_HEAD_LAYER_FLOW(k, kJoined);
+    const Real value = g >= 0.0 ? 1000.0 + k : 2000.0 + k;
+    EXPECT_DOUBLE_EQ(m->T_SOURCE_SINK(k, kJoined), -value * g) << k;
+  }
+}
+
+TEST(Connections, DownstreamExchangeOfASlopingBranchUsesTheLayersOfItsFlows) {
+  // The branch falls 0.1 m per metre over a 10 m end segment, and the joined
+  // column stands 0.5 m lower, so that the branch's layers at its downstream
+  // face meet the joined layers one for one.  Each joined layer must receive
+  // the heat of the very layer whose water it received.
+  auto m = MakeJoined({9.5, 1.0, 2, 6, 5.0}, {10.0, 1.0, 2, 6, 5.0});
+  const Int id = fixtures::LastSegment(2);
+  m->SIN_BRANCH_SLOPE(2) = 0.1;
+  m->COS_BRANCH_SLOPE(2) = std::sqrt(0.99);
+  m->SEGMENT_LENGTH(id) = 10.0;
+  for (Int k = 2; k <= 6; ++k) {
+    m->VOLUME_DOWNSTREAM_HEAD(k, 2) = 10.0 * k;
+    m->T_CURRENT(k, id) = 5.0 * k;
+  }
+  RemapDownstreamHeadFlows(*m);
+  DownstreamHeadTransportFlux(*m, m->T_CURRENT, m->T_SOURCE_SINK);
+  for (Int k = 2; k <= 6; ++k) {
+    SCOPED_TRACE(k);
+    const Real g = m->connections.DOWNSTREAM_HEAD_LAYER_FLOW(k, kJoined);
+    EXPECT_DOUBLE_EQ(g, 10.0 * k / m->DLT);
+    EXPECT_DOUBLE_EQ(m->T_SOURCE_SINK(k, kJoined), 5.0 * k * g);
+  }
+}
+
+TEST(Connections, JunctionSplitsTheJoiningFlowByTheAngle) {
+  struct Case {
+    Real angle;
+    Real sign;  // of the joining volumes: the magnitudes are the same either way
+  } cases[] = {{std::numbers::pi / 2, 1.0}, {0.0, 1.0}, {std::numbers::pi / 3, -1.0}};
+  for (bool downstream : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << (downstream ? "downstream " : "upstream ") << c.angle);
+      auto m = MakeJoined({}, {});
+      SetCurrentBranch(*m, 1);
+      m->CURRENT_SEGMENT = kJoined;
+      m->CONNECTED_BRANCH = 2;
+      m->JUNCTION_ANGLE = c.angle;
+      const Int face = downstream ? fixtures::LastSegment(2) : fixtures::FirstSegment(2) - 1;
+      for (Int k = 2; k <= 6; ++k) {
+        (downstream ? m->VOLUME_DOWNSTREAM_HEAD : m->VOLUME_UPSTREAM_HEAD)(k, 2) = c.sign * 20.0 * k;
+        m->U(k, face) = c.sign * 0.05 * k;
+      }
+      if (downstream) {
+        RemapDownstreamJunctionFlows(*m);
+      } else {
+        RemapUpstreamJunctionFlows(*m);
+      }
+      for (Int k = 2; k <= 6; ++k) {
+        const Real q = 20.0 * k / m->DLT;
+        const Real v = 0.05 * k;  // the same face areas on both sides
+        EXPECT_NEAR(m->LATERAL_INFLOW(k, kJoined), q * std::fabs(std::sin(c.angle)), 1e-12) << k;
+        EXPECT_NEAR(m->LATERAL_MOMENTUM_SOURCE(k, kJoined),
+                    std::fabs(std::cos(c.angle)) * v * q / fixtures::kSegmentLength, 1e-12)
+            << k;
+      }
+    }
+  }
+}
+
+TEST(Connections, VelocityOfTheStraddlingBottomLayerIsSplitByItsOverlap) {
+  // Joined column: 1 m layers 2..4 (10 m to 7 m); the branch's column:
+  // 1.2 m layers 2..4.  The joined bottom layer (8 m to 7 m) reaches 0.4 m
+  // into target layer 3 (8.8 m to 7.6 m): 40 percent of its flow goes there,
+  // the other 60 percent to target layer 4.
+  auto m = MakeJoined({10.0, 1.0, 2, 4, 5.0}, {10.0, 1.2, 2, 4, 5.0});
+  m->U(2, kJoined) = 0.1;
+  m->U(3, kJoined) = 0.2;
+  m->U(4, kJoined) = 0.3;
+  RemapUpstreamHeadVelocity(*m);
+  const Real target_area = 5.0 * 1.2;
+  const Real f2 = 0.1 * 5.0, f3 = 0.2 * 5.0, f4 = 0.3 * 5.0;
+  EXPECT_NEAR(m->U(2, kUpstreamColumn), (f2 + 0.2 * f3) / target_area, 1e-12);
+  EXPECT_NEAR(m->U(3, kUpstreamColumn), (0.8 * f3 + 0.4 * f4) / target_area, 1e-12);
+  EXPECT_NEAR(m->U(4, kUpstreamColumn), 0.6 * f4 / target_area, 1e-12);
+}
+
+TEST(Connections, JoinedSegmentOutsideEveryActiveBranchChangesNothing) {
+  // Segment 2 is no longer active once branch 1 starts at segment 3.
+  auto m = MakeJoined({}, {});
+  FillJoinedColumn(*m);
+  m->CUS(1) = 3;
+  m->BRANCH_UPSTREAM_HEAD_SEGMENT(2) = 2;
+  m->VOLUME_UPSTREAM_HEAD(3, 2) = 100.0;
+  RemapUpstreamHeadColumn(*m);
+  RemapUpstreamHeadFlows(*m);
+  EXPECT_EQ(m->CONNECTED_BRANCH, 0);
+  EXPECT_EQ(m->T2(3, kUpstreamColumn), 0.0);
+  EXPECT_EQ(m->Q_SOURCE_SINK(3, 2), 0.0);
+}
+
+}  // namespace
+}  // namespace rv
