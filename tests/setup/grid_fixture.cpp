@@ -13,6 +13,11 @@ std::unique_ptr<Model> MakeGridModel(const GridSpec& spec) {
   m.SEGMENT_COUNT = spec.segments;
   m.LAYER_COUNT = spec.layers;
   m.DATE_LIST_CAPACITY = 1;
+  m.GENERIC_CONSTITUENT_COUNT = spec.groups;
+  m.SUSPENDED_SOLIDS_COUNT = spec.groups;
+  m.ALGAL_GROUP_COUNT = spec.groups;
+  m.EPIPHYTON_GROUP_COUNT = spec.groups;
+  m.CBOD_GROUP_COUNT = spec.groups;
   DeriveCounts(m);
   CreateModelStorage(m);
 

@@ -35,6 +35,7 @@ struct GridSpec {
   Real length = 1000.0;     // m, every segment
   Real width = 10.0;        // m, layers 2 .. layers - 1 of every segment; rows 1 and layers are 0
   Real elws = 6.5;          // m, initial water surface of every segment
+  Int groups = 0;           // generic, suspended-solids, algal, epiphyton and CBOD groups, each
   std::vector<WaterbodySpec> waterbodies = {WaterbodySpec{}};
   std::vector<BranchSpec> branches = {BranchSpec{2, 4}};
 };
