@@ -65,7 +65,15 @@ TEST(Geometry, FlatBasinSurfaceLayerAndVolumes) {
 
 TEST(Geometry, FlatBasinStatisticsAndFaces) {
   auto m = MakeGridModel(GridSpec{});
+  // Boundary columns without widths of their own, as bathymetry files give
+  // them: both take the bottom layer and the widths of the end segment.
+  for (Int k = 1; k <= 10; ++k) m->WIDTH(k, 1) = m->WIDTH(k, 5) = 0.0;
   BuildGeometry(*m);
+  EXPECT_EQ(m->K_BOTTOM(1), 9);
+  EXPECT_EQ(m->K_BOTTOM(5), 9);
+  EXPECT_DOUBLE_EQ(m->WIDTH(5, 1), 10.0);
+  EXPECT_DOUBLE_EQ(m->WIDTH(5, 5), 10.0);
+  EXPECT_DOUBLE_EQ(m->BHR(5, 4), 10.0);
   EXPECT_EQ(m->LAYER_HEIGHT_MIN, 1.0);
   EXPECT_EQ(m->LAYER_HEIGHT_MAX, 1.0);
   EXPECT_EQ(m->SEGMENT_LENGTH_MIN, 1000.0);
@@ -164,6 +172,32 @@ TEST(Geometry, CurrentUpstreamSegmentAndDownstreamHead) {
   EXPECT_EQ(m->BRANCH_DOWNSTREAM_HEAD_BRANCH(2), 1);
   EXPECT_EQ(m->BRANCH_CURRENT_DOWNSTREAM_HEAD_SEGMENT(2), 3);
   EXPECT_EQ(m->MAX_ACTIVE_CELLS, 3 * 6 + 6);
+}
+
+// The upstream boundary cell of a branch tied to a segment of another
+// waterbody takes the widths of the connected column at the common face:
+// where a layer band straddles two connected layers, their thickness-weighted
+// mean; where it lies below the connected grid, the width above.
+TEST(Geometry, BoundaryCellWidthsAcrossWaterbodies) {
+  struct Case {
+    Real el_bottom;               // bottom of the second waterbody, m
+    std::vector<Real> expected;   // widths of rows 1 .. 9 of its boundary cell 6
+  };
+  const std::vector<Case> cases = {
+      {0.5, {20, 20, 25, 35, 45, 55, 65, 75, 85}},  // half a layer higher
+      {-2.0, {30, 40, 50, 60, 70, 80, 90, 90, 90}},  // two layers lower
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("bottom " + std::to_string(c.el_bottom));
+    GridSpec spec;
+    spec.segments = 10;
+    spec.branches = {{2, 4}, {7, 9, 0.0, 3}};  // branch 2 starts at segment 3 of branch 1
+    spec.waterbodies = {{1, 1, 0.0, 0}, {2, 2, c.el_bottom, 0}};
+    auto m = MakeGridModel(spec);
+    for (Int k = 2; k <= 9; ++k) m->WIDTH(k, 3) = 10.0 * k;
+    BuildGeometry(*m);
+    for (Int k = 1; k <= 9; ++k) EXPECT_DOUBLE_EQ(m->WIDTH(k, 6), c.expected[k - 1]) << "row " << k;
+  }
 }
 
 // Descriptions the geometry cannot lay out stop with an input error that says
