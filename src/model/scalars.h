@@ -138,6 +138,7 @@ struct ModelScalars {
   Int MONTH_NUMBER = 0;
   Text<9> MONTH_NAME;  // right-justified, "  January" .. " December"
   Int DAY_OF_MONTH = 0;
+  Int SNAPSHOT_PAGE_LINES = 0;  // lines counted on the current snapshot page; kept between calls
 
 
   // ---------------------------------------------------------------- boundary inputs

@@ -5,6 +5,7 @@
 #include "model/run_model.h"
 #include "model/storage.h"
 #include "platform/card_reader.h"
+#include "kinetics/kinetics.h"
 #include "platform/clock.h"
 #include "structures/connections.h"
 #include "structures/culvert.h"
@@ -85,7 +86,7 @@ void CreateModelStorage(Model& m) {
   // arrays, in this order, once all model storage exists and before it is
   // cleared:
   //   AllocateTransportArrays(m);
-  //   AllocateKineticsArrays(m);
+  AllocateKineticsArrays(m);
   AllocateBranchConnectionArrays(m);
   AllocateCulvertArrays(m);
   AllocatePipeArrays(m);
