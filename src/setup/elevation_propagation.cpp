@@ -28,6 +28,24 @@ bool Holds(const Model& m, Int jb, Int segment) {
   return m.BRANCH_UPSTREAM_SEGMENT(jb) <= segment && segment <= m.BRANCH_DOWNSTREAM_SEGMENT(jb);
 }
 
+// Marches the bottom row of branch jb from column `from` to column `to`
+// (step +1 downstream, -1 upstream): each column lies one slope step from its
+// neighbour towards the start, lower going downstream for a positive sine.
+// Every column is stacked before the next; CURRENT_SEGMENT is the loop index.
+void MarchBottomRow(Model& m, Int jb, Int jw, Int from, Int to, Int step) {
+  const Int kmx = m.LAYER_COUNT;
+  const Real s = m.SIN_BRANCH_SLOPE(jb);
+  auto& el = m.EL_LAYER_TOP;
+  const auto& l = m.SEGMENT_LENGTH;
+  m.CURRENT_SEGMENT = from;
+  for (Int& i = m.CURRENT_SEGMENT; step > 0 ? i <= to : i >= to; i += step) {
+    const Int previous = i - step;
+    const Real rise = (l(i) + l(previous)) * s * 0.5;
+    el(kmx, i) = step > 0 ? el(kmx, previous) - rise : el(kmx, previous) + rise;
+    StackLayerElevations(m, i, jb, jw);
+  }
+}
+
 }  // namespace
 
 void SetLayerElevations(Model& m) {
@@ -127,53 +145,32 @@ Int JoinNextBranch(Model& m, Int jw) {
 }
 
 void MarchBranchUpstream(Model& m, Int jb, Int jw) {
-  const Int kmx = m.LAYER_COUNT;
   const Int us = m.BRANCH_UPSTREAM_SEGMENT(jb);
   const Int ds = m.BRANCH_DOWNSTREAM_SEGMENT(jb);
-  const Real s = m.SIN_BRANCH_SLOPE(jb);
-  auto& el = m.EL_LAYER_TOP;
-  const auto& l = m.SEGMENT_LENGTH;
   m.CURRENT_SEGMENT = ds;
-  for (Int& i = m.CURRENT_SEGMENT; i >= us; --i) {
-    el(kmx, i) = i == ds ? el(kmx, ds + 1) : el(kmx, i + 1) + (l(i) + l(i + 1)) * s * 0.5;
-    StackLayerElevations(m, i, jb, jw);
-  }
+  if (ds < us) return;
+  m.EL_LAYER_TOP(m.LAYER_COUNT, ds) = m.EL_LAYER_TOP(m.LAYER_COUNT, ds + 1);
+  StackLayerElevations(m, ds, jb, jw);
+  MarchBottomRow(m, jb, jw, ds - 1, us, -1);
 }
 
 void MarchBranchDownstream(Model& m, Int jb, Int jw) {
-  const Int kmx = m.LAYER_COUNT;
   const Int us = m.BRANCH_UPSTREAM_SEGMENT(jb);
   const Int ds = m.BRANCH_DOWNSTREAM_SEGMENT(jb);
-  const Real s = m.SIN_BRANCH_SLOPE(jb);
-  auto& el = m.EL_LAYER_TOP;
-  const auto& l = m.SEGMENT_LENGTH;
   m.CURRENT_SEGMENT = us;
-  for (Int& i = m.CURRENT_SEGMENT; i <= ds; ++i) {
-    el(kmx, i) = i == us ? el(kmx, us - 1) : el(kmx, i - 1) - (l(i) + l(i - 1)) * s * 0.5;
-    StackLayerElevations(m, i, jb, jw);
+  if (ds >= us) {
+    m.EL_LAYER_TOP(m.LAYER_COUNT, us) = m.EL_LAYER_TOP(m.LAYER_COUNT, us - 1);
+    StackLayerElevations(m, us, jb, jw);
+    MarchBottomRow(m, jb, jw, us + 1, ds, +1);
   }
   m.ELEVATION_FROM_UPSTREAM_END = 0;
 }
 
 void MarchBranchFromJunction(Model& m, Int jb, Int jw) {
-  const Int kmx = m.LAYER_COUNT;
-  const Int us = m.BRANCH_UPSTREAM_SEGMENT(jb);
-  const Int ds = m.BRANCH_DOWNSTREAM_SEGMENT(jb);
   const Int junction = m.BRANCH_UPSTREAM_HEAD_SEGMENT(m.CONNECTED_BRANCH);
-  const Real s = m.SIN_BRANCH_SLOPE(jb);
-  auto& el = m.EL_LAYER_TOP;
-  const auto& l = m.SEGMENT_LENGTH;
   StackLayerElevations(m, junction, jb, jw);
-  m.CURRENT_SEGMENT = junction + 1;
-  for (Int& i = m.CURRENT_SEGMENT; i <= ds; ++i) {
-    el(kmx, i) = el(kmx, i - 1) - (l(i) + l(i - 1)) * s * 0.5;
-    StackLayerElevations(m, i, jb, jw);
-  }
-  m.CURRENT_SEGMENT = junction - 1;
-  for (Int& i = m.CURRENT_SEGMENT; i >= us; --i) {
-    el(kmx, i) = el(kmx, i + 1) + (l(i) + l(i + 1)) * s * 0.5;
-    StackLayerElevations(m, i, jb, jw);
-  }
+  MarchBottomRow(m, jb, jw, junction + 1, m.BRANCH_DOWNSTREAM_SEGMENT(jb), +1);
+  MarchBottomRow(m, jb, jw, junction - 1, m.BRANCH_UPSTREAM_SEGMENT(jb), -1);
   m.ELEVATION_FROM_JUNCTION = 0;
 }
 
