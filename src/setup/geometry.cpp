@@ -54,9 +54,9 @@ void LayerHeightStatistics(Model& m) {
   m.LAYER_HEIGHT_MAX_SQUARED = m.LAYER_HEIGHT_MAX * m.LAYER_HEIGHT_MAX;
 }
 
-// The bottom layer of the connected column `inner` of branch jb where its end
-// is tied to head segment `head` of branch `joined`: the result for the
-// boundary cell beside `inner`.
+// The bottom layer of the boundary cell beside column `inner` whose branch
+// end is tied to segment `head` of branch `joined`; `current` is the cell's
+// bottom layer so far.
 Int HeadBoundaryBottomLayer(const Model& m, Int jw, Int inner, Int head, Int joined, Int current) {
   const Int bs = m.WATERBODY_FIRST_BRANCH(jw);
   const Int be = m.WATERBODY_LAST_BRANCH(jw);
