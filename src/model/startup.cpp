@@ -10,6 +10,7 @@
 #include "structures/connections.h"
 #include "structures/culvert.h"
 #include "structures/pipes.h"
+#include "transport/transport.h"
 
 namespace rv {
 
@@ -85,7 +86,7 @@ void CreateModelStorage(Model& m) {
   // Step 9: the set-up entries of the computational units create their work
   // arrays, in this order, once all model storage exists and before it is
   // cleared:
-  //   AllocateTransportArrays(m);
+  AllocateTransportArrays(m);
   AllocateKineticsArrays(m);
   AllocateBranchConnectionArrays(m);
   AllocateCulvertArrays(m);

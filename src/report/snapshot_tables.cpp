@@ -63,9 +63,8 @@ class SnapshotTables {
   template <class CellText>
   void Table(std::string_view label, std::string_view title, CellText cell_text);
   // Limiting factors of one group: the cells of every segment, then the table.
-  void LimitTable(std::string_view title, const Array<Real, 3>& light,
-                  const Array<Real, 3>& silica, const Array<Real, 3>& nitrogen,
-                  const Array<Real, 3>& phosphorus, Int group);
+  void LimitTable(std::string_view title, const Array<Real, 3>& light, const Array<Real, 3>& silica,
+                  const Array<Real, 3>& nitrogen, const Array<Real, 3>& phosphorus, Int group);
 
   Model& m_;
   const Int jw_;
@@ -130,9 +129,8 @@ void SnapshotTables::OneLineTables() {
     WriteOneLineTable("          Ice Thickness, m", false, 3, false);
   }
   if (m_.CONSTITUENTS_ACTIVE && m_.DO_ACTIVE) {
-    FillRowOne([&](Int s) {
-      return Text<10>(FormatReal(m_.SEDIMENT_OXYGEN_DEMAND(s) * 86400.0, 10, 3));
-    });
+    FillRowOne(
+        [&](Int s) { return Text<10>(FormatReal(m_.SEDIMENT_OXYGEN_DEMAND(s) * 86400.0, 10, 3)); });
     WriteOneLineTable("          Sediment Oxygen Demand, g/m^2/day", false, 3, true);
   }
 }
@@ -303,19 +301,27 @@ void PrintSnapshotTables(Model& m, const Real& jday, Int& first_position, const 
   const Int last_branch = m.WATERBODY_LAST_BRANCH(jw);
 
   // Inactive positions: listed segments upstream of the current upstream
-  // segment of the branch the walk is on.  The walk moves to the next branch
-  // (at most one per position) when the next listed segment lies past the
-  // branch's downstream segment, and never past the waterbody's last branch.
+  // segment of the branch the walk is on.  The walk starts on the branch of
+  // the first listed segment and moves on to the branch of each next listed
+  // segment that lies past the current branch's downstream segment (one
+  // branch at a time for a list that names every branch, further for a list
+  // that skips one), never past the waterbody's last branch.  Positions left
+  // out at the front are the inactive ones of the starting branch.
+  Int jb = first_branch;
+  auto advance_to = [&](Int next_segment) {
+    while (jb < last_branch && next_segment > m.BRANCH_DOWNSTREAM_SEGMENT(jb)) jb += 1;
+  };
+  if (count >= 1) advance_to(segments(1, jw));
+  const Int start_branch = jb;
   Int first = 1;
   Int inactive = 0;
-  Int jb = first_branch;
   for (Int p = 1; p <= count - 1; ++p) {
     if (segments(p, jw) < m.CUS(jb)) {
       inactive += 1;
       inactive_positions(inactive) = p;
-      if (jb == first_branch) first = p + 1;
+      if (jb == start_branch) first = p + 1;
     }
-    if (segments(p + 1, jw) > m.BRANCH_DOWNSTREAM_SEGMENT(jb) && jb < last_branch) jb += 1;
+    advance_to(segments(p + 1, jw));
   }
   first_position = first;
   inactive_count = inactive;
@@ -332,8 +338,7 @@ void CheckSnapshotSegmentList(Model& m, Int jw, long first_line) {
   if (count < 0 || count > m.SEGMENT_COUNT) {
     StopInputError("rv_con.npt", 0, "N_SNAPSHOT_SEGMENTS",
                    "the count " + std::to_string(count) + " of snapshot segments" + of_waterbody +
-                       " is not in 0 .. SEGMENT_COUNT (" + std::to_string(m.SEGMENT_COUNT) +
-                       ")");
+                       " is not in 0 .. SEGMENT_COUNT (" + std::to_string(m.SEGMENT_COUNT) + ")");
   }
   const Int first_branch = m.WATERBODY_FIRST_BRANCH(jw);
   const Int last_branch = m.WATERBODY_LAST_BRANCH(jw);
@@ -356,24 +361,11 @@ void CheckSnapshotSegmentList(Model& m, Int jw, long first_line) {
                      entry + " is not a segment of the waterbody's branches " +
                          std::to_string(first_branch) + " to " + std::to_string(last_branch));
     }
-    if (p == 1 && branch != first_branch) {
-      StopInputError("rv_con.npt", line, field,
-                     entry + " lies on branch " + std::to_string(branch) +
-                         "; the list must start on the waterbody's first branch, " +
-                         std::to_string(first_branch));
-    }
     if (p > 1 && (s <= previous_segment || branch < previous_branch)) {
       StopInputError("rv_con.npt", line, field,
                      entry + " does not lie downstream of segment " +
                          std::to_string(previous_segment) +
                          " before it; the list must run downstream through the branches");
-    }
-    if (p > 1 && branch > previous_branch + 1) {
-      StopInputError("rv_con.npt", line, field,
-                     entry + " lies on branch " + std::to_string(branch) +
-                         " but the list has no segment of branch " +
-                         std::to_string(previous_branch + 1) +
-                         "; list at least one segment of every branch between two listed ones");
     }
     previous_segment = s;
     previous_branch = branch;

@@ -234,16 +234,22 @@ TEST(PrintSnapshotTables, PrintsTheSelectedTablesInTheirOrder) {
     std::vector<std::string> titles;
   };
   const Case cases[] = {
-      {true, true, true,
+      {true,
+       true,
+       true,
        {"Water Surface, m", "Water Surface Deviation (positive downwards), m", "Ice Thickness, m",
         "Sediment Oxygen Demand, g/m^2/day", "Temperature, C", "Total dissolved solids, g/m^3",
         "Chlorophyll a, mg/m^3", "Sediment, g/m^3", "Epiphyton, g/m^2",
         "Algal group 1 limiting factor", "Epiphyton group 1 limiting factor"}},
       // Constituents off: only the water surface, ice and hydrodynamic tables.
-      {false, true, true,
+      {false,
+       true,
+       true,
        {"Water Surface, m", "Water Surface Deviation (positive downwards), m", "Ice Thickness, m",
         "Temperature, C"}},
-      {true, false, false,
+      {true,
+       false,
+       false,
        {"Water Surface, m", "Water Surface Deviation (positive downwards), m", "Temperature, C",
         "Total dissolved solids, g/m^3", "Chlorophyll a, mg/m^3", "Sediment, g/m^3",
         "Epiphyton, g/m^2", "Algal group 1 limiting factor", "Epiphyton group 1 limiting factor"}},
@@ -281,10 +287,10 @@ TEST(PrintSnapshotTables, FindsTheInactivePositions) {
     std::vector<Int> inactive;
   };
   const Case cases[] = {
-      {{2}, 3, 8, 1, {}},                        // a single position is never tested
-      {{3, 4, 7}, 3, 8, 1, {}},                  // nor is the last one
-      {{2, 3, 4, 8, 9}, 4, 8, 3, {1, 2}},        // leading positions are left out
-      {{2, 3, 4, 7, 8, 9}, 3, 8, 2, {1, 4}},     // a later branch's print as blanks
+      {{2}, 3, 8, 1, {}},                     // a single position is never tested
+      {{3, 4, 7}, 3, 8, 1, {}},               // nor is the last one
+      {{2, 3, 4, 8, 9}, 4, 8, 3, {1, 2}},     // leading positions are left out
+      {{2, 3, 4, 7, 8, 9}, 3, 8, 2, {1, 4}},  // a later branch's print as blanks
       {{3, 4, 7, 8, 9}, 3, 9, 1, {3, 4}},
       // Out of downstream order, past the last branch: the walk stays on it.
       {{3, 4, 8, 10, 9}, 3, 8, 1, {}},
@@ -296,6 +302,44 @@ TEST(PrintSnapshotTables, FindsTheInactivePositions) {
     SetList(m, c.list);
     m.CUS(1) = c.cus1;
     m.CUS(2) = c.cus2;
+    Print(m);
+    std::vector<Int> inactive;
+    for (Int i = 1; i <= m.SNAPSHOT_SKIP_COUNT(1); ++i) {
+      inactive.push_back(m.SNAPSHOT_SKIP_POSITIONS(i, 1));
+    }
+    EXPECT_EQ(m.SNAPSHOT_FIRST_POSITION(1), c.first) << ::testing::PrintToString(c.list);
+    EXPECT_EQ(inactive, c.inactive) << ::testing::PrintToString(c.list);
+  }
+}
+
+// Three branches: segments 2-8, 11-15 and 18-20 of 21.
+std::unique_ptr<Model> ThreeBranchModel() {
+  return OneWaterbody(21, 4, {{2, 8}, {11, 15}, {18, 20}});
+}
+
+TEST(PrintSnapshotTables, TheWalkFollowsListsThatSkipABranch) {
+  struct Case {
+    std::vector<Int> list;
+    Int cus3;
+    Int first;
+    std::vector<Int> inactive;
+  };
+  // Three branches (2-8, 11-15, 18-20); branch 3 has lost its upstream segment.
+  const Case cases[] = {
+      {{2, 8, 18, 19, 20}, 19, 1, {3}},  // skips branch 2: 18 is judged against branch 3
+      {{18, 19, 20}, 19, 2, {1}},        // starts on branch 3: its leading position is left out
+  };
+  for (const Case& c : cases) {
+    auto model = ThreeBranchModel();
+    Model& m = *model;
+    m.KT(1) = 2;
+    for (Int jb = 1; jb <= 3; ++jb) {
+      m.CUS(jb) = m.BRANCH_UPSTREAM_SEGMENT(jb);
+      m.COS_BRANCH_SLOPE(jb) = 1.0;
+    }
+    for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) m.K_BOTTOM(i) = 3;
+    m.CUS(3) = c.cus3;
+    SetList(m, c.list);
     Print(m);
     std::vector<Int> inactive;
     for (Int i = 1; i <= m.SNAPSHOT_SKIP_COUNT(1); ++i) {
@@ -336,12 +380,10 @@ TEST(PrintSnapshotTables, StopsOnALabelThatIsNotAPrintLayout) {
             "(Ew.d) or (Iw) with w up to 10");
 }
 
-// Three branches: segments 2-8, 11-15 and 18-20 of 21.
-std::unique_ptr<Model> ThreeBranchModel() { return OneWaterbody(21, 4, {{2, 8}, {11, 15}, {18, 20}}); }
-
 TEST(CheckSnapshotSegmentList, AcceptsListsThatRunDownstreamThroughTheBranches) {
   const std::vector<std::vector<Int>> lists = {
-      {}, {2}, {8, 11, 18}, {2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 18, 19, 20}, {5, 7, 12}};
+      {},         {2},      {8, 11, 18}, {2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 18, 19, 20},
+      {5, 7, 12}, {11, 12}, {2, 8, 18}};  // a list may start on a later branch or skip one
   for (const std::vector<Int>& list : lists) {
     auto model = ThreeBranchModel();
     Model& m = *model;
@@ -359,36 +401,36 @@ TEST(CheckSnapshotSegmentList, RejectsListsTheTablesCannotWalk) {
   };
   const std::string location = "rv_con.npt, line 40, field ";
   const Case cases[] = {
-      {{2, 9}, 40,
+      {{2, 9},
+       40,
        location + "2 (SNAPSHOT_SEGMENTS): segment 9 at list position 2 of waterbody 1 is not a "
                   "segment of the waterbody's branches 1 to 3"},
-      {{2, 21}, 40,
+      {{2, 21},
+       40,
        location + "2 (SNAPSHOT_SEGMENTS): segment 21 at list position 2 of waterbody 1 is not a "
                   "segment of the waterbody's branches 1 to 3"},
-      {{0}, 40,
+      {{0},
+       40,
        location + "1 (SNAPSHOT_SEGMENTS): segment 0 at list position 1 of waterbody 1 is not a "
                   "segment of the waterbody's branches 1 to 3"},
-      {{11, 12}, 40,
-       location + "1 (SNAPSHOT_SEGMENTS): segment 11 at list position 1 of waterbody 1 lies on "
-                  "branch 2; the list must start on the waterbody's first branch, 1"},
-      {{2, 11, 3}, 40,
+      {{2, 11, 3},
+       40,
        location + "3 (SNAPSHOT_SEGMENTS): segment 3 at list position 3 of waterbody 1 does not "
                   "lie downstream of segment 11 before it; the list must run downstream through "
                   "the branches"},
-      {{2, 3, 3}, 40,
+      {{2, 3, 3},
+       40,
        location + "3 (SNAPSHOT_SEGMENTS): segment 3 at list position 3 of waterbody 1 does not "
                   "lie downstream of segment 3 before it; the list must run downstream through "
                   "the branches"},
-      {{2, 8, 18}, 40,
-       location + "3 (SNAPSHOT_SEGMENTS): segment 18 at list position 3 of waterbody 1 lies on "
-                  "branch 3 but the list has no segment of branch 2; list at least one segment of "
-                  "every branch between two listed ones"},
       // Nine entries stand on a line: the tenth is the first of the next line.
-      {{2, 3, 4, 5, 6, 7, 8, 11, 12, 4}, 40,
+      {{2, 3, 4, 5, 6, 7, 8, 11, 12, 4},
+       40,
        "rv_con.npt, line 41, field 1 (SNAPSHOT_SEGMENTS): segment 4 at list position 10 of "
        "waterbody 1 does not lie downstream of segment 12 before it; the list must run "
        "downstream through the branches"},
-      {{2, 9}, 0,
+      {{2, 9},
+       0,
        "rv_con.npt, field SNAPSHOT_SEGMENTS: segment 9 at list position 2 of waterbody 1 is not "
        "a segment of the waterbody's branches 1 to 3"},
   };

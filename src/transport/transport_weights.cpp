@@ -1,0 +1,139 @@
+// Transport work storage and the geometric interpolation weights.
+#include "model/model.h"
+#include "transport/transport.h"
+#include "transport/transport_tables.h"
+
+namespace rv {
+
+void AllocateTransportArrays(Model& m) {
+  TransportWork& t = m.transport;
+  const Int imx = m.SEGMENT_COUNT;
+  const Int kmx = m.LAYER_COUNT;
+  const Int nwb = m.WATERBODY_COUNT;
+
+  t.HORIZONTAL_SPACING_RATIO.Create(imx);
+  t.HORIZONTAL_CURVATURE_PREVIOUS.Create(imx);
+  t.HORIZONTAL_CURVATURE_SELF.Create(imx);
+  t.HORIZONTAL_CURVATURE_NEXT.Create(imx);
+  t.TRIDIAGONAL_FORWARD.Create(kmx);
+  t.HORIZONTAL_FACE_SPACING.Create(kmx, imx);
+  for (Array<Real, 2>* a : {&t.VERTICAL_FACE_SPACING, &t.VERTICAL_SPACING_RATIO,
+                            &t.VERTICAL_CURVATURE_PREVIOUS, &t.VERTICAL_CURVATURE_SELF,
+                            &t.VERTICAL_CURVATURE_NEXT}) {
+    a->Create(kmx, nwb);
+  }
+  for (Array<Real, 2>* a : {&t.VERTICAL_FACE_FLUX, &t.TRIDIAGONAL_LOWER, &t.TRIDIAGONAL_UPPER,
+                            &t.TRIDIAGONAL_DIAGONAL, &t.TRIDIAGONAL_RIGHT_SIDE, &t.TRIDIAGONAL_PIVOT}) {
+    a->Create(kmx, imx);
+  }
+  for (Array<Real, 3>* a :
+       {&t.HORIZONTAL_LINEAR_WEIGHT_DOWNSTREAM, &t.HORIZONTAL_DONOR_LENGTH_SQUARED,
+        &t.HORIZONTAL_LINEAR_WEIGHT_DONOR, &t.HORIZONTAL_QUICKEST_DENOMINATOR_1,
+        &t.HORIZONTAL_QUICKEST_DENOMINATOR_2, &t.HORIZONTAL_QUICKEST_DENOMINATOR_3,
+        &t.HORIZONTAL_QUICKEST_GRADIENT_1, &t.HORIZONTAL_QUICKEST_GRADIENT_2,
+        &t.HORIZONTAL_QUICKEST_GRADIENT_3, &t.HORIZONTAL_DISPERSION_WEIGHT_1,
+        &t.HORIZONTAL_DISPERSION_WEIGHT_2, &t.HORIZONTAL_DISPERSION_WEIGHT_3}) {
+    a->Create(kmx, imx, 2);
+  }
+  for (Array<Real, 3>* a :
+       {&t.VERTICAL_DONOR_HEIGHT_SQUARED, &t.VERTICAL_LINEAR_WEIGHT_DOWNSTREAM,
+        &t.VERTICAL_LINEAR_WEIGHT_DONOR, &t.VERTICAL_QUICKEST_DENOMINATOR_1,
+        &t.VERTICAL_QUICKEST_DENOMINATOR_2, &t.VERTICAL_QUICKEST_DENOMINATOR_3,
+        &t.VERTICAL_QUICKEST_GRADIENT_1, &t.VERTICAL_QUICKEST_GRADIENT_2,
+        &t.VERTICAL_QUICKEST_GRADIENT_3}) {
+    a->Create(kmx, 2, nwb);
+  }
+  // Creation zero-fills; the shared face term starts cleared as well.
+  m.HORIZONTAL_FACE_FLUX.Fill(0.0);
+}
+
+namespace {
+
+void StoreHorizontal(TransportWork& t, Int k, Int i, int d, const QuickestStencil& w, Real f) {
+  StoreStencil(HorizontalStencilTables(t), k, i, d, w);
+  t.HORIZONTAL_DISPERSION_WEIGHT_1(k, i, d) = w.gradient_1 / (w.denominator_1 * f);
+  t.HORIZONTAL_DISPERSION_WEIGHT_2(k, i, d) = w.gradient_2 / (w.denominator_2 * f);
+  t.HORIZONTAL_DISPERSION_WEIGHT_3(k, i, d) = w.gradient_3 / (w.denominator_3 * f);
+  t.HORIZONTAL_FACE_SPACING(k, i) = f;
+}
+
+}  // namespace
+
+void InterpolationMultipliers(Model& m) {
+  TransportWork& t = m.transport;
+  const Int imx = m.SEGMENT_COUNT;
+  const Int kmx = m.LAYER_COUNT;
+  const Int nwb = m.WATERBODY_COUNT;
+
+  // Horizontal, direction 1 (flow from segment I to I+1), over the whole
+  // grid.  A missing upstream cell, or a barrier in the donor, gives the
+  // upstream cell the donor's length.
+  for (m.CURRENT_SEGMENT = 2; m.CURRENT_SEGMENT <= imx - 1; ++m.CURRENT_SEGMENT) {
+    const Int i = m.CURRENT_SEGMENT;
+    const Real l0 = m.SEGMENT_LENGTH(i);
+    const Real ld = m.SEGMENT_LENGTH(i + 1);
+    for (Int k = 2; k <= kmx - 1; ++k) {
+      const Real lu = (m.K_BOTTOM(i - 1) < k || m.BARRIER_CELL(k, i)) ? l0 : m.SEGMENT_LENGTH(i - 1);
+      StoreHorizontal(t, k, i, 1, QuickestStencilWeights(lu, l0, ld, 1), 0.5 * (l0 + ld));
+    }
+  }
+  // Horizontal, direction 2 (flow from segment I+1 to I).
+  for (m.CURRENT_SEGMENT = 2; m.CURRENT_SEGMENT <= imx - 2; ++m.CURRENT_SEGMENT) {
+    const Int i = m.CURRENT_SEGMENT;
+    const Real l0 = m.SEGMENT_LENGTH(i + 1);
+    const Real ld = m.SEGMENT_LENGTH(i);
+    for (Int k = 2; k <= kmx - 1; ++k) {
+      const Real lu = m.K_BOTTOM(i + 2) < k ? l0 : m.SEGMENT_LENGTH(i + 2);
+      StoreHorizontal(t, k, i, 2, QuickestStencilWeights(lu, l0, ld, 2), 0.5 * (l0 + ld));
+    }
+  }
+  // Horizontal limiter factors of the ULTIMATE waterbodies.
+  for (m.CURRENT_WATERBODY = 1; m.CURRENT_WATERBODY <= nwb; ++m.CURRENT_WATERBODY) {
+    const Int jw = m.CURRENT_WATERBODY;
+    if (!m.ULTIMATE(jw)) continue;
+    for (m.CURRENT_BRANCH = m.WATERBODY_FIRST_BRANCH(jw); m.CURRENT_BRANCH <= m.WATERBODY_LAST_BRANCH(jw);
+         ++m.CURRENT_BRANCH) {
+      const Int jb = m.CURRENT_BRANCH;
+      for (m.CURRENT_SEGMENT = m.BRANCH_UPSTREAM_SEGMENT(jb);
+           m.CURRENT_SEGMENT <= m.BRANCH_DOWNSTREAM_SEGMENT(jb); ++m.CURRENT_SEGMENT) {
+        const Int i = m.CURRENT_SEGMENT;
+        const Real s = m.SEGMENT_CENTRE_SPACING(i);
+        const Real sp = m.SEGMENT_CENTRE_SPACING(i - 1);
+        const Real l = m.SEGMENT_LENGTH(i);
+        t.HORIZONTAL_SPACING_RATIO(i) = sp / s;
+        t.HORIZONTAL_CURVATURE_NEXT(i) = 2.0 * (l * l) / ((s + sp) * s);
+        t.HORIZONTAL_CURVATURE_SELF(i) = -2.0 * (l * l) / (s * sp);
+        t.HORIZONTAL_CURVATURE_PREVIOUS(i) = 2.0 * (l * l) / ((s + sp) * sp);
+      }
+    }
+  }
+  // Vertical weights and limiter factors, waterbody by waterbody.
+  const StencilTables vertical = VerticalStencilTables(t);
+  for (m.CURRENT_WATERBODY = 1; m.CURRENT_WATERBODY <= nwb; ++m.CURRENT_WATERBODY) {
+    const Int jw = m.CURRENT_WATERBODY;
+    for (Int k = 2; k <= kmx - 1; ++k) {
+      const Real l0 = m.LAYER_HEIGHT(k, jw);
+      const Real ld = m.LAYER_HEIGHT(k + 1, jw);
+      StoreStencil(vertical, k, 1, jw, QuickestStencilWeights(m.LAYER_HEIGHT(k - 1, jw), l0, ld, 1));
+      t.VERTICAL_FACE_SPACING(k, jw) = 0.5 * (l0 + ld);
+    }
+    for (Int k = 2; k <= kmx - 2; ++k) {
+      const Real ld = m.LAYER_HEIGHT(k, jw);
+      const Real l0 = m.LAYER_HEIGHT(k + 1, jw);
+      StoreStencil(vertical, k, 2, jw, QuickestStencilWeights(m.LAYER_HEIGHT(k + 2, jw), l0, ld, 2));
+      t.VERTICAL_FACE_SPACING(k, jw) = 0.5 * (ld + l0);
+    }
+    if (!m.ULTIMATE(jw)) continue;
+    for (Int k = 2; k <= kmx - 1; ++k) {
+      const Real a = m.LAYER_CENTRE_SPACING(k, jw);
+      const Real ap = m.LAYER_CENTRE_SPACING(k - 1, jw);
+      const Real h = m.LAYER_HEIGHT(k, jw);
+      t.VERTICAL_SPACING_RATIO(k, jw) = ap / a;
+      t.VERTICAL_CURVATURE_NEXT(k, jw) = 2.0 * (h * h) / ((ap + a) * a);
+      t.VERTICAL_CURVATURE_SELF(k, jw) = -2.0 * (h * h) / (ap * a);
+      t.VERTICAL_CURVATURE_PREVIOUS(k, jw) = 2.0 * (h * h) / ((ap + a) * ap);
+    }
+  }
+}
+
+}  // namespace rv

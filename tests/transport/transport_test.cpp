@@ -1,0 +1,529 @@
+#include "transport/transport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "transport/quickest.h"
+#include "transport_fixture.h"
+
+namespace rv {
+namespace {
+
+using testing::BranchContent;
+using testing::BranchSpec;
+using testing::MakeBranchModel;
+using testing::RefreshGeometry;
+using testing::Scheme;
+using testing::SchemeName;
+using testing::SetScheme;
+using testing::TransportPass;
+
+constexpr Scheme kSchemes[] = {Scheme::kUpwind, Scheme::kQuickest, Scheme::kUltimate};
+
+// The transported field, the new level and the two source operands.
+struct Fields {
+  Array<Real, 2> old_level, new_level, source, kinetic;
+  explicit Fields(const Model& m) {
+    for (Array<Real, 2>* a : {&old_level, &new_level, &source, &kinetic}) a->Create(m.LAYER_COUNT, m.SEGMENT_COUNT);
+  }
+  // One step: transport, then the new level becomes the old one.
+  void Step(Model& m) {
+    TransportPass(m, old_level, new_level, source, kinetic);
+    std::copy(new_level.begin(), new_level.end(), old_level.begin());
+  }
+};
+
+Int Cus(const Model& m) { return m.CUS(1); }
+Int Ds(const Model& m) { return m.BRANCH_DOWNSTREAM_SEGMENT(1); }
+Int Kt(const Model& m) { return m.KT(1); }
+
+// Sets U and the horizontal diffusivity on every open face of the branch,
+// U and DX on the layers both neighbours have.
+template <class F>
+void SetFaces(Model& m, Real dx, F velocity) {
+  for (Int i = Cus(m); i <= Ds(m) - 1; ++i) {
+    const Int kb = std::min(m.K_BOTTOM(i), m.K_BOTTOM(i + 1));
+    for (Int k = Kt(m); k <= kb; ++k) {
+      m.U(k, i) = velocity(k, i);
+      m.HORIZONTAL_DIFFUSIVITY(k, i) = dx;
+    }
+  }
+}
+
+TEST(InterpolationMultipliers, UniformSpacingGivesTheClassicalWeights) {
+  const Real d = 100.0;
+  auto m = MakeBranchModel(BranchSpec{6, 3, d, 1.0, 10.0});
+  const TransportWork& t = m->transport;
+  const Int k = 3, i = 4;
+  struct Row {
+    const char* what;
+    const Array<Real, 3>& table;
+    Real direction_1, direction_2;
+  };
+  const Row rows[] = {
+      {"linear downstream", t.HORIZONTAL_LINEAR_WEIGHT_DOWNSTREAM, 0.5, 0.5},
+      {"linear donor", t.HORIZONTAL_LINEAR_WEIGHT_DONOR, 0.5, 0.5},
+      {"denominator 1", t.HORIZONTAL_QUICKEST_DENOMINATOR_1, 2 * d * d, 2 * d * d},
+      {"denominator 2", t.HORIZONTAL_QUICKEST_DENOMINATOR_2, -d * d, -d * d},
+      {"denominator 3", t.HORIZONTAL_QUICKEST_DENOMINATOR_3, 2 * d * d, 2 * d * d},
+      {"gradient 1", t.HORIZONTAL_QUICKEST_GRADIENT_1, 0.0, -2 * d * d},
+      {"gradient 2", t.HORIZONTAL_QUICKEST_GRADIENT_2, d * d, -d * d},
+      {"gradient 3", t.HORIZONTAL_QUICKEST_GRADIENT_3, 2 * d * d, 0.0},
+      {"dispersion 1", t.HORIZONTAL_DISPERSION_WEIGHT_1, 0.0, -1 / d},
+      {"dispersion 2", t.HORIZONTAL_DISPERSION_WEIGHT_2, -1 / d, 1 / d},
+      {"dispersion 3", t.HORIZONTAL_DISPERSION_WEIGHT_3, 1 / d, 0.0},
+  };
+  for (const Row& r : rows) {
+    EXPECT_DOUBLE_EQ(r.table(k, i, 1), r.direction_1) << r.what;
+    EXPECT_DOUBLE_EQ(r.table(k, i, 2), r.direction_2) << r.what;
+  }
+  EXPECT_EQ(t.HORIZONTAL_FACE_SPACING(k, i), d);
+
+  // Weights at a Courant number c and diffusion number n sum to 1 and are
+  // those of the uniform-grid scheme.
+  const Real c = 0.3, n = 0.05, g = 1 - c * c - 6 * n;
+  const QuickestStencil w = QuickestStencilWeights(d, d, d, 1);
+  const FaceWeights e = QuickestFaceWeights(w, c, n, 1);
+  EXPECT_NEAR(e.e1, -g / 6, 1e-15);
+  EXPECT_NEAR(e.e2, 0.5 + c / 2 + g / 3, 1e-15);
+  EXPECT_NEAR(e.e3, 0.5 - c / 2 - g / 6, 1e-15);
+
+  // Upstream of a barrier cell, or of a segment shallower than the layer,
+  // the stencil takes the donor's length for the upstream cell.
+  m->SEGMENT_LENGTH(3) = 40.0;
+  m->BARRIER_CELL(2, 4) = true;
+  m->K_BOTTOM(3) = 3;
+  RefreshGeometry(*m);
+  const QuickestStencil own = QuickestStencilWeights(d, d, d, 1);
+  for (Int layer : {2, 4}) {
+    EXPECT_EQ(t.HORIZONTAL_QUICKEST_DENOMINATOR_1(layer, 4, 1), own.denominator_1) << "layer " << layer;
+    EXPECT_EQ(t.HORIZONTAL_QUICKEST_GRADIENT_3(layer, 4, 1), own.gradient_3) << "layer " << layer;
+  }
+  EXPECT_NE(t.HORIZONTAL_QUICKEST_DENOMINATOR_1(3, 4, 1), own.denominator_1);
+}
+
+TEST(Transport, ContentBudgetClosesInEveryScheme) {
+  // Uneven lengths and widths, a single-layer last segment, a surface layer
+  // whose thickness changes in every step, velocities of both signs and no
+  // continuity: the content changes by the sources only.
+  for (Scheme scheme : kSchemes) {
+    for (Real theta : {0.0, 0.6, 1.0}) {
+      for (bool sources : {false, true}) {
+        auto m = MakeBranchModel(BranchSpec{6, 4, 100.0, 1.0, 10.0});
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<Real> r(0.0, 1.0);
+        for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+          m->SEGMENT_LENGTH(i) = 60.0 + 80.0 * r(rng);
+          for (Int k = 2; k <= 5; ++k) m->WIDTH(k, i) = 4.0 + 12.0 * r(rng);
+        }
+        m->K_BOTTOM(Ds(*m)) = Kt(*m);
+        RefreshGeometry(*m);
+        SetScheme(*m, scheme);
+        m->VERTICAL_TRANSPORT_WEIGHT(1) = theta;
+        m->DLT = 100.0;
+        m->CONSTITUENTS_ACTIVE = sources;
+        Fields f(*m);
+        for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+          for (Int k = 1; k <= m->LAYER_COUNT; ++k) {
+            f.old_level(k, i) = 5.0 + 10.0 * r(rng);
+            m->W(k, i) = k >= Kt(*m) && k < m->K_BOTTOM(i) ? 0.004 * (r(rng) - 0.5) : 0.0;
+            m->VERTICAL_DIFFUSIVITY(k, i) = 0.001 * r(rng);
+            m->VERTICAL_DIFFUSIVITY_LIMITED(k, i) = std::min(m->VERTICAL_DIFFUSIVITY(k, i), 1e-4);
+            if (sources) {
+              f.source(k, i) = r(rng) - 0.5;
+              f.kinetic(k, i) = 1e-3 * (r(rng) - 0.5);
+            }
+          }
+        }
+        SetFaces(*m, 2.0, [&](Int, Int) { return 0.6 * (r(rng) - 0.5); });
+        const Int kt = Kt(*m);
+        for (int step = 0; step < 4; ++step) {
+          // The surface layer of the new level: thickness, area and face area.
+          for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+            const Real hs = 0.5 + r(rng);
+            m->SURFACE_LAYER_THICKNESS_NEW(i) = hs;
+            m->SURFACE_LAYER_AREA_NEW(i) = m->WIDTH(kt, i) * hs;
+            m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (hs + m->LAYER_HEIGHT(kt + 1, 1));
+          }
+          for (Int i = 1; i < m->SEGMENT_COUNT; ++i) {
+            m->BHRKT1(i) = 0.5 * (m->SURFACE_LAYER_AREA_NEW(i) + m->SURFACE_LAYER_AREA_NEW(i + 1));
+          }
+          Real gain = 0.0;
+          for (Int i = Cus(*m); i <= Ds(*m); ++i) {
+            for (Int k = kt; k <= m->K_BOTTOM(i); ++k) {
+              const Real area = k == kt ? m->SURFACE_LAYER_AREA_NEW(i) : m->CELL_AREA(k, i);
+              gain += f.source(k, i) + f.kinetic(k, i) * area * m->SEGMENT_LENGTH(i);
+            }
+          }
+          const Real expected = BranchContent(*m, f.old_level, true) + m->DLT * gain;
+          f.Step(*m);
+          EXPECT_NEAR(BranchContent(*m, f.old_level) / expected, 1.0, 1e-13)
+              << SchemeName(scheme) << ", theta " << theta << ", sources " << sources << ", step " << step;
+          for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) m->SURFACE_LAYER_AREA(i) = m->SURFACE_LAYER_AREA_NEW(i);
+        }
+      }
+    }
+  }
+}
+
+TEST(Transport, CourantNumberOneShiftsByExactlyOneCell) {
+  for (Scheme scheme : {Scheme::kUpwind, Scheme::kQuickest}) {
+    auto m = MakeBranchModel(BranchSpec{20, 2, 100.0, 1.0, 10.0});
+    SetScheme(*m, scheme);
+    m->DLT = 100.0;
+    SetFaces(*m, 0.0, [](Int, Int) { return 1.0; });
+    Fields f(*m);
+    const Real pulse[] = {1.0, 3.0, 2.0, 5.0, 4.0};
+    for (Int k = 2; k <= 3; ++k) {
+      for (Int j = 0; j < 5; ++j) f.old_level(k, 8 + j) = pulse[j] * k;
+    }
+    Array<Real, 2> before;
+    before.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
+    std::copy(f.old_level.begin(), f.old_level.end(), before.begin());
+    f.Step(*m);
+    for (Int i = Cus(*m) + 1; i <= Ds(*m) - 1; ++i) {
+      for (Int k = 2; k <= 3; ++k) {
+        EXPECT_NEAR(f.old_level(k, i), before(k, i - 1), 1e-12) << SchemeName(scheme) << " cell " << k << ", " << i;
+      }
+    }
+  }
+}
+
+TEST(Transport, MeanMovesByTheCourantNumberAndVarianceGrowsByTheScheme) {
+  struct Case {
+    Scheme scheme;
+    Real courant, diffusion;
+    Real variance_growth;  // per step, in cell lengths squared
+  };
+  const Case cases[] = {
+      {Scheme::kQuickest, 0.3, 0.0, 0.0},
+      {Scheme::kQuickest, 0.5, 0.1, 0.2},
+      {Scheme::kUpwind, 0.3, 0.0, 0.3 * 0.7},
+      {Scheme::kUpwind, 0.5, 0.1, 0.5 * 0.5 + 0.2},
+  };
+  for (const Case& c : cases) {
+    auto m = MakeBranchModel(BranchSpec{60, 2, 1.0, 1.0, 10.0});
+    SetScheme(*m, c.scheme);
+    m->DLT = 1.0;
+    SetFaces(*m, c.diffusion, [&](Int, Int) { return c.courant; });
+    Fields f(*m);
+    for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+      const Real x = static_cast<Real>(i - 20);
+      for (Int k = 2; k <= 3; ++k) f.old_level(k, i) = std::exp(-x * x / 8.0);
+    }
+    auto moments = [&](Real& mean, Real& variance) {
+      Real s0 = 0, s1 = 0, s2 = 0;
+      for (Int i = Cus(*m); i <= Ds(*m); ++i) {
+        const Real v = f.old_level(2, i), x = static_cast<Real>(i);
+        s0 += v;
+        s1 += v * x;
+        s2 += v * x * x;
+      }
+      mean = s1 / s0;
+      variance = s2 / s0 - mean * mean;
+    };
+    Real mean0, var0, mean, var;
+    moments(mean0, var0);
+    const int steps = 10;
+    for (int step = 0; step < steps; ++step) f.Step(*m);
+    moments(mean, var);
+    EXPECT_NEAR(mean - mean0, steps * c.courant, 1e-9) << SchemeName(c.scheme) << " c " << c.courant;
+    EXPECT_NEAR(var - var0, steps * c.variance_growth, 1e-9) << SchemeName(c.scheme) << " c " << c.courant;
+  }
+}
+
+TEST(Transport, UltimateKeepsASquareWaveWithinItsBounds) {
+  Real low[3], high[3];
+  for (Scheme scheme : {Scheme::kQuickest, Scheme::kUltimate}) {
+    auto m = MakeBranchModel(BranchSpec{40, 1, 1.0, 1.0, 10.0});
+    SetScheme(*m, scheme);
+    m->DLT = 1.0;
+    SetFaces(*m, 0.0, [](Int, Int) { return 0.4; });
+    Fields f(*m);
+    for (Int i = 8; i <= 15; ++i) f.old_level(2, i) = 1.0;
+    const Real content = BranchContent(*m, f.old_level);
+    Real lo = 0.0, hi = 1.0;
+    for (int step = 0; step < 25; ++step) {
+      f.Step(*m);
+      for (Int i = Cus(*m); i <= Ds(*m); ++i) {
+        lo = std::min(lo, f.old_level(2, i));
+        hi = std::max(hi, f.old_level(2, i));
+      }
+    }
+    EXPECT_NEAR(BranchContent(*m, f.old_level) / content, 1.0, 1e-13);
+    low[static_cast<int>(scheme)] = lo;
+    high[static_cast<int>(scheme)] = hi;
+  }
+  const int q = static_cast<int>(Scheme::kQuickest), u = static_cast<int>(Scheme::kUltimate);
+  EXPECT_TRUE(low[q] < -1e-3 || high[q] > 1.0 + 1e-3) << "the unlimited scheme over- or undershoots";
+  EXPECT_GE(low[u], -1e-12);
+  EXPECT_LE(high[u], 1.0 + 1e-12);
+}
+
+void AimColumn(Model& m, Indexed<Real, 2>& column) {
+  m.CURRENT_WATERBODY = 1;
+  m.CURRENT_SURFACE_LAYER = Kt(m);
+  m.CURRENT_UPSTREAM_SEGMENT = Cus(m);
+  m.CURRENT_DOWNSTREAM_SEGMENT = Ds(m);
+  m.transport.TRANSPORT_FIELD_NEW.Aim(column);
+}
+
+TEST(Transport, ImplicitDiffusionBetweenTwoLayersDecaysAtTheImplicitRate) {
+  // Two cells exchanging through one interface: the difference decays by
+  // 1 / (1 + dt G (1/A1 + 1/A2)), G = DZ x interface width / centre spacing.
+  auto m = MakeBranchModel(BranchSpec{1, 2, 50.0, 1.0, 10.0});
+  const Int i = 2, kt = Kt(*m);
+  m->SURFACE_LAYER_THICKNESS_NEW(i) = 0.6;
+  m->SURFACE_LAYER_AREA_NEW(i) = 10.0 * 0.6;
+  m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (0.6 + 1.0);
+  m->WIDTH(kt + 1, i) = 6.0;
+  m->CELL_AREA(kt + 1, i) = 6.0;
+  m->WIDTH_LAYER_BOTTOM(kt, i) = 8.0;
+  m->VERTICAL_DIFFUSIVITY(kt, i) = 0.002;
+  m->DLT = 300.0;
+  Array<Real, 2> column;
+  column.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
+  column(kt, i) = 20.0;
+  column(kt + 1, i) = 10.0;
+  AimColumn(*m, column);
+  TransportVerticalCoefficients(*m);
+  TransportTridiagonalSolve(*m);
+  const Real g = 0.002 * 8.0 / 0.8;
+  const Real decay = 1.0 / (1.0 + 300.0 * g * (1.0 / 6.0 + 1.0 / 6.0));
+  EXPECT_NEAR(column(kt, i) - column(kt + 1, i), 10.0 * decay, 1e-12);
+  EXPECT_NEAR(column(kt, i) * 6.0 + column(kt + 1, i) * 6.0, 180.0, 1e-11);
+}
+
+TEST(Transport, ImplicitVerticalSolveConservesColumnContent) {
+  struct Case {
+    const char* what;
+    Real w, dz;  // scales of the vertical velocity and diffusivity
+    bool uniform;
+  };
+  const Case cases[] = {
+      {"advection and diffusion", 0.002, 0.01, false},
+      {"no velocity, no diffusivity: identity", 0.0, 0.0, false},
+      {"diffusion of a uniform column", 0.0, 0.01, true},
+  };
+  for (const Case& c : cases) {
+    auto m = MakeBranchModel(BranchSpec{2, 6, 50.0, 1.0, 10.0});
+    const Real widths[] = {12.0, 11.0, 9.0, 7.0, 5.0, 2.0};
+    for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+      for (Int k = 2; k <= 7; ++k) m->WIDTH(k, i) = widths[k - 2];
+    }
+    RefreshGeometry(*m);
+    m->VERTICAL_TRANSPORT_WEIGHT(1) = 0.7;
+    m->DLT = 500.0;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<Real> r(0.0, 1.0);
+    Array<Real, 2> column;
+    column.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
+    for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+      for (Int k = 1; k <= m->LAYER_COUNT; ++k) {
+        column(k, i) = c.uniform ? 4.0 : 1.0 + 9.0 * r(rng);
+        m->W(k, i) = k >= 2 && k < 7 ? c.w * (r(rng) - 0.5) : 0.0;
+        m->VERTICAL_DIFFUSIVITY(k, i) = c.dz * r(rng);
+      }
+    }
+    Array<Real, 2> before;
+    before.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
+    std::copy(column.begin(), column.end(), before.begin());
+    AimColumn(*m, column);
+    TransportVerticalCoefficients(*m);
+    TransportTridiagonalSolve(*m);
+    EXPECT_NEAR(BranchContent(*m, column) / BranchContent(*m, before), 1.0, 1e-14) << c.what;
+    if (c.w == 0.0) {
+      for (Int i = Cus(*m); i <= Ds(*m); ++i) {
+        for (Int k = 2; k <= 7; ++k) EXPECT_NEAR(column(k, i), before(k, i), 1e-13) << c.what;
+      }
+    }
+  }
+}
+
+TEST(Transport, UniformFieldStaysUniformInAClosedCirculation) {
+  // Velocities from a stream function that vanishes on the boundary of the
+  // branch: every cell's inflow equals its outflow.
+  for (Scheme scheme : kSchemes) {
+    auto m = MakeBranchModel(BranchSpec{4, 3, 80.0, 1.0, 10.0});
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<Real> r(-1.0, 1.0);
+    for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+      m->SEGMENT_LENGTH(i) = 80.0 + 30.0 * r(rng);
+      for (Int k = 2; k <= 4; ++k) m->WIDTH(k, i) = 10.0 + 4.0 * r(rng);
+    }
+    RefreshGeometry(*m);
+    SetScheme(*m, scheme);
+    m->DLT = 200.0;
+    const Int kt = Kt(*m), kb = 4, cus = Cus(*m), ds = Ds(*m);
+    // A surface layer thinner than the layer height, with its own areas.
+    for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+      const Real hs = 0.7 + 0.2 * r(rng);
+      m->SURFACE_LAYER_THICKNESS_NEW(i) = hs;
+      m->SURFACE_LAYER_AREA(i) = m->SURFACE_LAYER_AREA_NEW(i) = m->WIDTH(kt, i) * hs;
+      m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (hs + m->LAYER_HEIGHT(kt + 1, 1));
+    }
+    for (Int i = 1; i < m->SEGMENT_COUNT; ++i) {
+      m->BHRKT1(i) = 0.5 * (m->SURFACE_LAYER_AREA(i) + m->SURFACE_LAYER_AREA(i + 1));
+    }
+    Array<Real, 2> psi;  // (interface below layer K, face I), m3/s
+    psi.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
+    for (Int i = cus; i <= ds - 1; ++i) {
+      for (Int k = kt; k <= kb - 1; ++k) psi(k, i) = 2.0 * r(rng);
+    }
+    for (Int i = cus; i <= ds - 1; ++i) {
+      for (Int k = kt; k <= kb; ++k) {
+        const Real area = k == kt ? m->BHRKT1(i) : m->BHR(k, i);
+        m->U(k, i) = (psi(k, i) - psi(k - 1, i)) / area;
+        m->HORIZONTAL_DIFFUSIVITY(k, i) = 5.0;
+      }
+    }
+    for (Int i = cus; i <= ds; ++i) {
+      for (Int k = kt; k <= kb - 1; ++k) {
+        m->W(k, i) = -(psi(k, i) - psi(k, i - 1)) / (m->WIDTH_LAYER_BOTTOM(k, i) * m->SEGMENT_LENGTH(i));
+        m->VERTICAL_DIFFUSIVITY(k, i) = 0.01;
+        m->VERTICAL_DIFFUSIVITY_LIMITED(k, i) = 1e-4;
+      }
+    }
+    Fields f(*m);
+    f.old_level.Fill(7.5);
+    for (int step = 0; step < 3; ++step) f.Step(*m);
+    for (Int i = cus; i <= ds; ++i) {
+      for (Int k = kt; k <= kb; ++k) {
+        EXPECT_NEAR(f.old_level(k, i), 7.5, 1e-12) << SchemeName(scheme) << " cell " << k << ", " << i;
+      }
+    }
+  }
+}
+
+// Vertical face terms with surface layers of different thickness per column.
+void SetSurfaceLayers(Model& m, std::mt19937& rng) {
+  std::uniform_real_distribution<Real> r(0.0, 1.0);
+  for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+    m.SURFACE_LAYER_THICKNESS_NEW(i) = 0.4 + 1.2 * r(rng);
+    m.SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (m.SURFACE_LAYER_THICKNESS_NEW(i) + 1.0);
+    for (Int k = 1; k <= m.LAYER_COUNT; ++k) {
+      m.W(k, i) = 0.002 * (r(rng) - 0.5);
+      m.VERTICAL_DIFFUSIVITY_LIMITED(k, i) = 1e-4 * r(rng);
+    }
+  }
+}
+
+void VerticalTerms(Model& m, Indexed<Real, 2>& field, Int kt) {
+  m.CURRENT_WATERBODY = 1;
+  m.CURRENT_SURFACE_LAYER = kt;
+  m.CURRENT_UPSTREAM_SEGMENT = Cus(m);
+  m.CURRENT_DOWNSTREAM_SEGMENT = Ds(m);
+  m.transport.TRANSPORT_FIELD_OLD.Aim(field);
+  TransportVerticalTerms(m);
+}
+
+TEST(Transport, VerticalFaceValuesAreExactForALinearProfile) {
+  // A profile linear in depth, with a surface layer thinner than the others:
+  // the face value is the value at the interface moved back by half the
+  // distance the flow covers, 0.5 c min(L0, LD), c = W dt / spacing, both in
+  // the rows formed for the surface layer and in the stored rows.
+  const Real hs = 0.6, h = 1.0, dlt = 100.0, c = 0.4;
+  struct Case {
+    Int below;     // interface below layer KT + below
+    Real sign;     // +1 downward flow, -1 upward
+  };
+  const Case cases[] = {{0, -1.0}, {1, 1.0}, {1, -1.0}, {3, 1.0}, {3, -1.0}};
+  for (Scheme scheme : {Scheme::kQuickest, Scheme::kUltimate}) {
+    for (const Case& cs : cases) {
+      auto m = MakeBranchModel(BranchSpec{1, 8, 100.0, h, 10.0});
+      SetScheme(*m, scheme);
+      m->DLT = dlt;
+      const Int i = 2, kt = Kt(*m), k = kt + cs.below;
+      m->SURFACE_LAYER_THICKNESS_NEW(i) = hs;
+      m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (hs + h);
+      Array<Real, 2> depth;  // of each cell centre below the surface, m
+      depth.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
+      depth(kt, i) = 0.5 * hs;
+      for (Int layer = kt + 1; layer <= m->LAYER_COUNT; ++layer) depth(layer, i) = hs + (layer - kt - 0.5) * h;
+      const Real face = k == kt ? hs : hs + cs.below * h;
+      const Real donor = cs.sign > 0 ? (k == kt ? hs : h) : h;
+      const Real downstream = cs.sign > 0 ? h : (k == kt ? hs : h);
+      const Real spacing = 0.5 * (donor + downstream);
+      m->W(k, i) = cs.sign * c * spacing / dlt;
+      VerticalTerms(*m, depth, kt);
+      const Real value = -m->transport.VERTICAL_FACE_FLUX(k, i) / m->W(k, i);
+      EXPECT_NEAR(value, face - 0.5 * cs.sign * c * std::min(donor, downstream), 1e-12)
+          << SchemeName(scheme) << ", interface below layer KT + " << cs.below << ", sign " << cs.sign;
+    }
+  }
+}
+
+TEST(Transport, SurfaceRowsDependOnlyOnTheirOwnColumn) {
+  // The surface rises from layer 3 to layer 2: the terms at layer 2 must be
+  // those of a model that never had its surface at layer 3.
+  for (Scheme scheme : {Scheme::kQuickest, Scheme::kUltimate}) {
+    auto moved = MakeBranchModel(BranchSpec{5, 5, 100.0, 1.0, 10.0});
+    auto fresh = MakeBranchModel(BranchSpec{5, 5, 100.0, 1.0, 10.0});
+    Fields f(*moved);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<Real> r(0.0, 1.0);
+    for (Real& v : f.old_level) v = 10.0 * r(rng);
+    for (Model* m : {moved.get(), fresh.get()}) {
+      SetScheme(*m, scheme);
+      m->DLT = 300.0;
+      std::mt19937 same(9);
+      SetSurfaceLayers(*m, same);
+    }
+    VerticalTerms(*moved, f.old_level, 3);
+    VerticalTerms(*moved, f.old_level, 2);
+    VerticalTerms(*fresh, f.old_level, 2);
+    for (Int i = Cus(*fresh); i <= Ds(*fresh); ++i) {
+      for (Int k = 2; k <= fresh->K_BOTTOM(i); ++k) {
+        EXPECT_EQ(moved->transport.VERTICAL_FACE_FLUX(k, i), fresh->transport.VERTICAL_FACE_FLUX(k, i))
+            << SchemeName(scheme) << " interface " << k << ", " << i;
+      }
+    }
+    const TransportWork& a = moved->transport;
+    const TransportWork& b = fresh->transport;
+    EXPECT_TRUE(std::equal(a.VERTICAL_FACE_SPACING.begin(), a.VERTICAL_FACE_SPACING.end(),
+                           b.VERTICAL_FACE_SPACING.begin()));
+    EXPECT_TRUE(std::equal(a.VERTICAL_QUICKEST_DENOMINATOR_1.begin(), a.VERTICAL_QUICKEST_DENOMINATOR_1.end(),
+                           b.VERTICAL_QUICKEST_DENOMINATOR_1.begin()));
+  }
+}
+
+TEST(Transport, RaisedBottomLeavesNoFluxBehind) {
+  // The middle segment gives up its bottom layer after a step in which that
+  // layer exchanged water with its neighbours and the layer above.  Its
+  // former faces and bed interface must carry nothing afterwards.
+  for (Scheme scheme : kSchemes) {
+    auto m = MakeBranchModel(BranchSpec{3, 4, 100.0, 1.0, 10.0});
+    SetScheme(*m, scheme);
+    m->DLT = 100.0;
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<Real> r(0.0, 1.0);
+    Fields f(*m);
+    for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+      for (Int k = 1; k <= m->LAYER_COUNT; ++k) {
+        f.old_level(k, i) = 1.0 + 5.0 * r(rng);
+        m->W(k, i) = k >= 2 && k < 5 ? 0.004 * (r(rng) - 0.5) : 0.0;
+      }
+    }
+    SetFaces(*m, 2.0, [&](Int, Int) { return 0.4 * (r(rng) - 0.5); });
+    f.Step(*m);
+    // Layer 5 of segment 3 leaves: its faces close and the interface below
+    // layer 4 becomes the bed.
+    const Int raised = 3;
+    m->K_BOTTOM(raised) = 4;
+    m->W(4, raised) = 0.0;
+    for (Int i : {raised - 1, raised}) {
+      m->U(5, i) = 0.0;
+      m->HORIZONTAL_DIFFUSIVITY(5, i) = 0.0;
+    }
+    RefreshGeometry(*m);
+    const Real content = BranchContent(*m, f.old_level);
+    f.Step(*m);
+    EXPECT_NEAR(BranchContent(*m, f.old_level) / content, 1.0, 1e-14) << SchemeName(scheme);
+  }
+}
+
+}  // namespace
+}  // namespace rv
