@@ -90,6 +90,8 @@ TEST(Geometry, FlatBasinStatisticsAndFaces) {
   EXPECT_DOUBLE_EQ(m->SEGMENT_GRADIENT_FACTOR(2), 0.5 / 1.0e6);
   EXPECT_DOUBLE_EQ(m->DISTANCE_FROM_UPSTREAM_END(4, 1), 3000.0);
   EXPECT_DOUBLE_EQ(m->DISTANCE_FROM_DOWNSTREAM_END(2, 1), 3000.0);
+  // The set-up ends with the transport weights of the finished grid.
+  EXPECT_DOUBLE_EQ(m->transport.VERTICAL_FACE_SPACING(5, 1), 1.0);
 }
 
 // A width positive in every row gives the bottom row as the bottom layer;
