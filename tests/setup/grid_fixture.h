@@ -40,7 +40,7 @@ struct GridSpec {
   std::vector<BranchSpec> branches = {BranchSpec{2, 4}};
 };
 
-// Creates all storage for the spec, fills the grid description and sets what
+// Creates all storage for the grid described, fills its description and sets what
 // the clearing and the option switches give on a cold start: KT = 2, the
 // lowest surface deviation -1000, the minima 1.0E10, ZERO_SLOPE_WATERBODY and
 // the head-boundary switches of every branch.
