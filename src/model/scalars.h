@@ -128,6 +128,10 @@ struct ModelScalars {
   Logical LEAP_YEAR = false;               // CALENDAR_YEAR divisible by 4
   Logical WINTER_FLAG = false;             // day > 300 or day < 40
   Logical LAYER2_WARNING_WRITTEN = false;  // the one-time layer-2 warning is out
+  // Output channels of the time-series locations and of the withdrawal-output
+  // items (flow, temperature, concentration and derived-quantity files).
+  Array<Int, 1> TIME_SERIES_UNITS;        // TIME_SERIES_LOCATION_COUNT
+  Array<Int, 2> WITHDRAWAL_OUTPUT_UNITS;  // WITHDRAWAL_OUTPUT_SEGMENT_COUNT, 4
 
 
   // ---------------------------------------------------------------- transport, heat exchange, density

@@ -165,10 +165,13 @@ struct ProgramCase {
   std::vector<std::string> message;  // texts the one-line message must hold
 };
 
-TEST(Program, EndsCleanlyOnAValidHeadAndStopsWithOneLineOnABadOne) {
+TEST(Program, StopsWithOneLineAfterAHeadOnlyDeckOrOnABadHead) {
   const ProgramCase cases[] = {
-      {"valid head", true, 0, {}, 0, {}},
-      {"negative count", true, 0, {{19, CardLine("IN/OUTFL", {1, 2, 0, 1, -1, 0, 0, 1})}}, 0, {}},
+      // A valid head is read whole; the head-only fixture then ends where
+      // card 1 of the rest of the control file should start.
+      {"valid head", true, 0, {}, 2, {"rv_con.npt, line 26: the file ends early"}},
+      {"negative count", true, 0, {{19, CardLine("IN/OUTFL", {1, 2, 0, 1, -1, 0, 0, 1})}}, 2,
+       {"rv_con.npt, line 26: the file ends early"}},
       {"no control file", false, 0, {}, 2, {"rv_con.npt"}},
       {"malformed grid field", true, 0, {{16, "GRID           1       2     9x6       6"}}, 2,
        {"rv_con.npt", "line 16", "SEGMENT_COUNT"}},

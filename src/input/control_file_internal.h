@@ -1,0 +1,45 @@
+// The two halves of the control-file reader and the checks made after it.
+#pragma once
+
+#include <string_view>
+
+#include "input/control_cards.h"
+#include "model/array.h"
+
+namespace rv {
+
+struct Model;
+
+// Cards 1 to 64: run period, time steps, waterbodies, branches, outlet
+// structures, devices, barriers, withdrawals, blending, avoidance rules and
+// tributaries.
+void ReadRunAndNetworkCards(Model& m, ControlCards& cards);
+// Cards 65 to 220: distributed tributaries, pump-back, outputs, restart,
+// constituents, kinetics and file names.
+void ReadOutputAndConstituentCards(Model& m, ControlCards& cards);
+
+// Checks of values that would later divide by zero, give NaN or never end,
+// made once the whole control file has been read.  The input checks of other
+// units that need only the values read are called from here too.
+void CheckControlValues(Model& m, const ControlSources& sources);
+
+// Field readers shared by both halves, with the range checks of the
+// index-bearing fields.
+// A segment of the grid, 1 .. SEGMENT_COUNT.
+Int ReadGridSegment(const Model& m, ControlCards& cards, int field, const ControlItem& item);
+// A segment that lies in some branch (BRANCH_UPSTREAM_SEGMENT ..
+// BRANCH_DOWNSTREAM_SEGMENT of a branch); with `zero_allowed` also 0.
+Int ReadBranchSegment(const Model& m, ControlCards& cards, int field, const ControlItem& item,
+                      bool zero_allowed);
+// A layer, 1 .. LAYER_COUNT.
+Int ReadLayer(const Model& m, ControlCards& cards, int field, const ControlItem& item);
+// A branch, 1 .. BRANCH_COUNT.
+Int ReadBranch(const Model& m, ControlCards& cards, int field, const ControlItem& item);
+// A count of list entries, 0 .. capacity (`capacity_name` names the bound).
+Int ReadCount(ControlCards& cards, int field, const ControlItem& item, std::int64_t capacity,
+              std::string_view capacity_name);
+
+// True when the segment lies in the segment range of some branch.
+bool InSomeBranch(const Model& m, Int segment);
+
+}  // namespace rv

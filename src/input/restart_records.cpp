@@ -1,0 +1,246 @@
+#include "input/restart_records.h"
+
+#include <string>
+
+#include "model/model.h"
+#include "platform/diagnostics.h"
+#include "platform/free_format.h"
+
+namespace rv {
+
+namespace {
+
+template <class T>
+std::span<T> One(T& value) {
+  return std::span<T>(&value, 1);
+}
+
+template <class T, int N>
+std::span<T> All(Indexed<T, N>& values) {
+  return std::span<T>(values.Data(), static_cast<std::size_t>(values.Size()));
+}
+
+}  // namespace
+
+void VisitRestartRecords(Model& m, RestartItemVisitor& v) {
+  const auto scalar = [&v](std::string_view name, auto& value) { v.Item(name, One(value)); };
+  const auto array = [&v](std::string_view name, auto& values) { v.Item(name, All(values)); };
+
+  v.BeginRecord(1, "counters");
+  scalar("NIT", m.NIT);
+  scalar("NV", m.NV);
+  scalar("KMIN", m.KMIN);
+  scalar("IMIN", m.IMIN);
+  scalar("KLIM", m.KLIM);
+  scalar("ILIM", m.ILIM);
+  array("PROFILE_COUNT", m.PROFILE_COUNT);
+  v.EndRecord(1, "counters");
+
+  v.BeginRecord(2, "list positions");
+  scalar("DLT_LIST_INDEX", m.DLT_LIST_INDEX);
+  array("SNAPSHOT_DATE_INDEX", m.SNAPSHOT_DATE_INDEX);
+  scalar("TIME_SERIES_DATE_INDEX", m.TIME_SERIES_DATE_INDEX);
+  array("VECTOR_DATE_INDEX", m.VECTOR_DATE_INDEX);
+  array("PROFILE_DATE_INDEX", m.PROFILE_DATE_INDEX);
+  array("CONTOUR_DATE_INDEX", m.CONTOUR_DATE_INDEX);
+  array("SPREADSHEET_DATE_INDEX", m.SPREADSHEET_DATE_INDEX);
+  scalar("RESTART_DATE_INDEX", m.RESTART_DATE_INDEX);
+  array("SCREEN_DATE_INDEX", m.SCREEN_DATE_INDEX);
+  array("FLUX_DATE_INDEX", m.FLUX_DATE_INDEX);
+  v.EndRecord(2, "list positions");
+
+  v.BeginRecord(3, "time");
+  scalar("JDAY", m.JDAY);
+  scalar("CALENDAR_YEAR", m.CALENDAR_YEAR);
+  scalar("MODEL_TIME_SECONDS", m.MODEL_TIME_SECONDS);
+  array("FLUX_SUM_TIME", m.FLUX_SUM_TIME);
+  scalar("DLT", m.DLT);
+  scalar("DLTAV", m.DLTAV);
+  scalar("DLT_UNCAPPED", m.DLT_UNCAPPED);
+  scalar("MINDLT", m.MINDLT);
+  scalar("JDMIN", m.JDMIN);
+  scalar("DLT_STABLE", m.DLT_STABLE);
+  v.EndRecord(3, "time");
+
+  v.BeginRecord(4, "next output dates");
+  array("NEXT_SNAPSHOT_DATE", m.NEXT_SNAPSHOT_DATE);
+  scalar("NEXT_TIME_SERIES_DAY", m.NEXT_TIME_SERIES_DAY);
+  array("NEXT_PROFILE_DATE", m.NEXT_PROFILE_DATE);
+  array("NEXT_CONTOUR_DATE", m.NEXT_CONTOUR_DATE);
+  array("NEXT_VECTOR_DATE", m.NEXT_VECTOR_DATE);
+  scalar("NEXT_RESTART_DAY", m.NEXT_RESTART_DAY);
+  array("NEXT_SCREEN_DATE", m.NEXT_SCREEN_DATE);
+  array("NEXT_SPREADSHEET_DATE", m.NEXT_SPREADSHEET_DATE);
+  array("NEXT_FLUX_DATE", m.NEXT_FLUX_DATE);
+  v.EndRecord(4, "next output dates");
+
+  v.BeginRecord(5, "volume sums");
+  array("VOL_UPSTREAM_INFLOW", m.VOL_UPSTREAM_INFLOW);
+  array("VOL_DOWNSTREAM_OUTFLOW", m.VOL_DOWNSTREAM_OUTFLOW);
+  array("VOL_UPSTREAM_HEAD", m.VOL_UPSTREAM_HEAD);
+  array("VOL_DOWNSTREAM_HEAD", m.VOL_DOWNSTREAM_HEAD);
+  array("VOL_PRECIPITATION", m.VOL_PRECIPITATION);
+  array("VOL_TRIBUTARY", m.VOL_TRIBUTARY);
+  array("VOL_DISTRIBUTED_TRIBUTARY", m.VOL_DISTRIBUTED_TRIBUTARY);
+  array("VOL_WITHDRAWAL", m.VOL_WITHDRAWAL);
+  array("VOLEV", m.VOLEV);
+  array("VOLSBR", m.VOLSBR);
+  array("CMBRT", m.CMBRT);
+  array("VOLTR", m.VOLTR);
+  array("VOLSR", m.VOLSR);
+  v.EndRecord(5, "volume sums");
+
+  v.BeginRecord(6, "heat sums");
+  array("HEAT_EVAPORATION", m.HEAT_EVAPORATION);
+  array("HEAT_PRECIPITATION", m.HEAT_PRECIPITATION);
+  array("HEAT_TRIBUTARY", m.HEAT_TRIBUTARY);
+  array("HEAT_DISTRIBUTED_TRIBUTARY", m.HEAT_DISTRIBUTED_TRIBUTARY);
+  array("HEAT_WITHDRAWAL", m.HEAT_WITHDRAWAL);
+  array("HEAT_UPSTREAM_HEAD", m.HEAT_UPSTREAM_HEAD);
+  array("HEAT_DOWNSTREAM_HEAD", m.HEAT_DOWNSTREAM_HEAD);
+  array("HEAT_UPSTREAM_INFLOW", m.HEAT_UPSTREAM_INFLOW);
+  array("HEAT_DOWNSTREAM_OUTFLOW", m.HEAT_DOWNSTREAM_OUTFLOW);
+  array("HEAT_SURFACE_EXCHANGE", m.HEAT_SURFACE_EXCHANGE);
+  array("HEAT_SEDIMENT", m.HEAT_SEDIMENT);
+  array("HEAT_ICE", m.HEAT_ICE);
+  array("ESBR", m.ESBR);
+  array("ETBR", m.ETBR);
+  array("BRANCH_INITIAL_HEAT", m.BRANCH_INITIAL_HEAT);
+  v.EndRecord(6, "heat sums");
+
+  v.BeginRecord(7, "head exchange");
+  array("T_VOLUME_UPSTREAM_HEAD", m.T_VOLUME_UPSTREAM_HEAD);
+  array("T_VOLUME_DOWNSTREAM_HEAD", m.T_VOLUME_DOWNSTREAM_HEAD);
+  array("C_VOLUME_UPSTREAM_HEAD", m.C_VOLUME_UPSTREAM_HEAD);
+  array("C_VOLUME_DOWNSTREAM_HEAD", m.C_VOLUME_DOWNSTREAM_HEAD);
+  array("VOLUME_UPSTREAM_HEAD", m.VOLUME_UPSTREAM_HEAD);
+  array("VOLUME_DOWNSTREAM_HEAD", m.VOLUME_DOWNSTREAM_HEAD);
+  v.EndRecord(7, "head exchange");
+
+  v.BeginRecord(8, "surface");
+  array("Z", m.Z);
+  array("Z_SAVED", m.Z_SAVED);
+  array("ELWS", m.ELWS);
+  array("SURFACE_LAYER_CENTRE_SPACING_SAVED", m.SURFACE_LAYER_CENTRE_SPACING_SAVED);
+  v.EndRecord(8, "surface");
+
+  v.BeginRecord(9, "surface layers");
+  array("KT", m.KT);
+  array("K_TOP_SEGMENT", m.K_TOP_SEGMENT);
+  array("K_TOP_SEGMENT_SAVED", m.K_TOP_SEGMENT_SAVED);
+  array("SURFACE_LAYER_WIDTH_SAVED", m.SURFACE_LAYER_WIDTH_SAVED);
+  v.EndRecord(9, "surface layers");
+
+  v.BeginRecord(10, "ice");
+  array("ICE_COVER", m.ICE_COVER);
+  array("ICETH", m.ICETH);
+  v.EndRecord(10, "ice");
+
+  v.BeginRecord(11, "flow fields");
+  array("U", m.U);
+  array("W", m.W);
+  array("U_SAVED", m.U_SAVED);
+  array("W_SAVED", m.W_SAVED);
+  array("AZ", m.AZ);
+  array("AZ_SAVED", m.AZ_SAVED);
+  v.EndRecord(11, "flow fields");
+
+  v.BeginRecord(12, "temperature and constituents");
+  array("T2", m.T2);
+  array("T_CURRENT", m.T_CURRENT);
+  array("C_NEW", m.C_NEW);
+  array("C_CURRENT", m.C_CURRENT);
+  array("C_OLD", m.C_OLD);
+  array("EPI", m.EPI);
+  array("SEDIMENT", m.SEDIMENT);
+  array("KINETIC_FLUX_SUM", m.KINETIC_FLUX_SUM);
+  array("VIOLATION_COUNT", m.VIOLATION_COUNT);
+  array("C_KINETIC_SOURCE_SINK", m.C_KINETIC_SOURCE_SINK);
+  v.EndRecord(12, "temperature and constituents");
+}
+
+namespace {
+
+class Writer final : public RestartItemVisitor {
+ public:
+  explicit Writer(FreeFormatWriter& out) : out_(out) {}
+  void BeginRecord(int, std::string_view) override {}
+  void Item(std::string_view, std::span<Int> values) override { Put(values); }
+  void Item(std::string_view, std::span<Real> values) override { Put(values); }
+  void Item(std::string_view, std::span<Logical> values) override { Put(values); }
+  void EndRecord(int, std::string_view) override { out_.EndRecord(); }
+
+ private:
+  template <class T>
+  void Put(std::span<T> values) {
+    for (const T& v : values) out_.Add(v);
+  }
+  FreeFormatWriter& out_;
+};
+
+class Reader final : public RestartItemVisitor {
+ public:
+  Reader(Model& m, FreeFormatReader& in, int unit) : m_(m), in_(in), unit_(unit) {}
+  void BeginRecord(int, std::string_view) override { count_ = 0; }
+  void Item(std::string_view name, std::span<Int> values) override {
+    Read(name, values, &FreeFormatReader::ReadInt);
+  }
+  void Item(std::string_view name, std::span<Real> values) override {
+    Read(name, values, &FreeFormatReader::ReadReal);
+  }
+  void Item(std::string_view name, std::span<Logical> values) override {
+    Read(name, values, &FreeFormatReader::ReadLogical);
+  }
+  void EndRecord(int record, std::string_view title) override {
+    // The record must end with the last value this run needs: anything more
+    // on its last line means a file of other dimensions (a record of the
+    // file shorter than this run needs takes values of the next record and
+    // ends inside one of its lines).
+    if (!in_.AtEndOfLine()) {
+      Mismatch(record, title,
+               "does not hold the " + std::to_string(count_) +
+                   " values that the dimension cards of this run give it");
+    }
+    in_.EndRecord();
+  }
+
+  template <class T>
+  void Read(std::string_view name, std::span<T> values, T (FreeFormatReader::*read)(std::string_view)) {
+    for (T& v : values) v = (in_.*read)(name);
+    count_ += values.size();
+  }
+
+  [[noreturn]] void Mismatch(int record, std::string_view title, const std::string& problem) const {
+    StopInputError(m_.io.FileName(unit_), m_.io.LineNumber(unit_),
+                   "record " + std::to_string(record) + " (" + std::string(title) + ")",
+                   problem + ": the restart file was written by a run with other dimensions");
+  }
+
+ private:
+  Model& m_;
+  FreeFormatReader& in_;
+  int unit_;
+  std::size_t count_ = 0;  // values of the record in hand
+};
+
+}  // namespace
+
+void WriteRestartRecords(Model& m, FreeFormatWriter& writer) {
+  Writer visitor(writer);
+  VisitRestartRecords(m, visitor);
+}
+
+void ReadRestartRecords(Model& m, FreeFormatReader& reader, int unit) {
+  Reader visitor(m, reader, unit);
+  VisitRestartRecords(m, visitor);
+  // Nothing but blank lines may follow the last record.
+  for (std::string line; m.io.ReadLine(unit, line);) {
+    if (line.find_first_not_of(" \t,") != std::string::npos) {
+      visitor.Mismatch(kRestartRecordCount, "temperature and constituents",
+                       "more values follow the last record than the dimension cards of this run "
+                       "need");
+    }
+  }
+}
+
+}  // namespace rv

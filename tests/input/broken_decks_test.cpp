@@ -1,0 +1,214 @@
+// Broken decks: each edit of a copy of the dense deck stops the start-up
+// with status 2 and a message naming the file, the line and the field.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "input/control_input.h"
+#include "input_test_support.h"
+
+namespace rv {
+namespace {
+
+using testing::DeckCopy;
+using testing::FindLine;
+using testing::RunStartUp;
+
+// One change of a deck file: the `occurrence`-th line starting with `label`
+// gets `text` in field `field` (right-justified), or at column `column`, or
+// is deleted.
+struct Edit {
+  const char* label;
+  int occurrence;
+  int field = 0;  // 1..10: an 8-column field
+  const char* text = nullptr;  // null: delete the line
+  int column = 0;  // instead of a field: text put at this column
+  const char* file = "rv_con.npt";
+};
+
+struct BrokenDeck {
+  const char* what;
+  std::vector<Edit> edits;
+  // Expected part of the message; "@" stands for the number of the line of
+  // the first edit.
+  const char* message;
+};
+
+std::string Expected(const char* pattern, long line) {
+  std::string s(pattern);
+  const std::size_t at = s.find('@');
+  if (at != std::string::npos) s.replace(at, 1, std::to_string(line));
+  return s;
+}
+
+// Applies the edits; returns the number (from 1) of the first edited line.
+long Apply(DeckCopy& deck, const std::vector<Edit>& edits) {
+  long first = 0;
+  for (const Edit& e : edits) {
+    auto lines = deck.Lines(e.file);
+    const std::size_t n = FindLine(lines, e.label, e.occurrence);
+    if (first == 0) first = static_cast<long>(n) + 1;
+    if (e.text == nullptr) {
+      lines.erase(lines.begin() + static_cast<long>(n));
+    } else if (e.column > 0) {
+      std::string& line = lines[n];
+      const std::size_t at = static_cast<std::size_t>(e.column - 1);
+      const std::string text(e.text);
+      if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
+      line.replace(at, text.size(), text);
+    } else {
+      testing::SetField(lines[n], e.field, e.text);
+    }
+    deck.SetLines(lines, e.file);
+  }
+  return first;
+}
+
+TEST(BrokenDecks, EachStopsNamingFileLineAndField) {
+  const BrokenDeck cases[] = {
+      {"a missing line", {{"HEAT EXC", 1}}, "rv_con.npt, line "},
+      {"a bad integer", {{"TIME CON", 1, 3, "20x4"}},
+       "rv_con.npt, line @, field 3 (card 1, CALENDAR_YEAR): \"    20x4\" is not an integer"},
+      {"a bad real", {{"ESTR", 1, 2, "8.8.5"}},
+       "rv_con.npt, line @, field 2 (card 28, STRUCTURE_ELEVATION_CARD(2,1))"},
+      {"a segment outside the grid", {{"BRANCH G", 1, 2, "25"}},
+       "rv_con.npt, line @, field 2 (card 7, BRANCH_DOWNSTREAM_SEGMENT(1)): 25 is not"},
+      {"a tributary in no branch", {{"TRIB SEG", 1, 2, "9"}},
+       "rv_con.npt, line @, field 2 (card 62, ITR(2)): 9 is not a segment of any branch"},
+      {"a device segment in no branch", {{"PIPES", 1, 1, "14"}},
+       "rv_con.npt, line @, field 1 (card 31, PIPE_UPSTREAM_SEGMENT(1))"},
+      {"a layer below the grid", {{"KTSTR", 1, 2, "9"}},
+       "rv_con.npt, line @, field 2 (card 22, STRUCTURE_TOP_LAYER_CARD(2,1)): 9 is not a layer"},
+      {"a branch outside the model", {{"LOCATION", 2, 5, "4"}},
+       "rv_con.npt, line @, field 5 (card 8, WATERBODY_LAST_BRANCH(2))"},
+      {"a withdrawal group above the count", {{"WD GROUP", 1, 3, "4"}},
+       "rv_con.npt, line @, field 3 (card 50, WITHDRAWAL_GROUP(3))"},
+      {"an avoidance group above the count", {{"AVOID RU", 1, 4, "5"}},
+       "rv_con.npt, line @, field 4 (card 59, AVOIDANCE_RULE_GROUP(1)): 5 is above the number"},
+      {"a pump-back layer below the grid", {{"PUMPBACK", 1, 3, "9"}},
+       "rv_con.npt, line @, field 3 (card 66, PUMPBACK_BOTTOM_LAYER)"},
+      {"a time-series location in no waterbody", {{"TSR SEG", 1, 1, "21"}},
+       "rv_con.npt, line @, field 1 (card 114, TIME_SERIES_SEGMENTS(1)): 21 is not a segment of "
+       "any waterbody"},
+      {"a time-series layer below the grid", {{"TSR LAYE", 1, 2, "-9.0"}},
+       "rv_con.npt, line @, field 2 (card 115, TIME_SERIES_VERTICAL_POSITION(2))"},
+      {"a snapshot segment outside the grid", {{"SNP SEG", 3, 3, "21"}},
+       "rv_con.npt, line @, field 3 (card 76, SNAPSHOT_SEGMENTS(3,2))"},
+      {"a snapshot list running upstream", {{"SNP SEG", 1, 1, "5"}},
+       "rv_con.npt, line @, field 2 (SNAPSHOT_SEGMENTS): segment 3 at list position 2 of "
+       "waterbody 1 does not lie downstream"},
+      {"a time-step count above its capacity", {{"DLT CON", 1, 1, "13"}},
+       "rv_con.npt, line @, field 1 (card 2, DLT_LIST_COUNT): 13 is not a count from 0 to its "
+       "capacity DATE_LIST_CAPACITY (0 to 12)"},
+      {"a structure count above its capacity", {{"N STRUC", 1, 1, "3"}},
+       "rv_con.npt, line @, field 1 (card 18, N_STRUCTURES(1))"},
+      {"a segment count above its capacity", {{"SNP PRIN", 1, 3, "21"}},
+       "rv_con.npt, line @, field 3 (card 70, N_SNAPSHOT_SEGMENTS(1))"},
+      {"a blending count above its capacity", {{"BLENDING", 1, 2, "13"}},
+       "rv_con.npt, line @, field 2 (card 56, BLEND_TIME_COUNT)"},
+      {"a negative count", {{"TSR PLOT", 1, 2, "-1"}},
+       "rv_con.npt, line @, field 2 (card 111, TIME_SERIES_DATE_COUNT)"},
+      {"an outflow source that is no downstream segment", {{"BRANCH G", 3, 3, "-5"}},
+       "rv_con.npt, line @, field 3 (card 7, BRANCH_UPSTREAM_HEAD_SEGMENT(3)): -5 names no "
+       "branch's downstream segment"},
+      {"an outflow source in no branch", {{"BRANCH G", 3, 3, "-9"}},
+       "rv_con.npt, line @, field 3 (card 7, BRANCH_UPSTREAM_HEAD_SEGMENT(3)): -9 names no"},
+      {"a head segment in no branch", {{"BRANCH G", 2, 4, "9"}},
+       "rv_con.npt, line @, field 4 (card 7, BRANCH_DOWNSTREAM_HEAD_SEGMENT(2)): 9 is not a "
+       "segment of any branch"},
+      {"no time-step interval",
+       {{"DLT CON", 1, 1, "0"}, {"DLT DATE", 2}, {"DLT MAX", 2}, {"DLT FRN", 2}},
+       "rv_con.npt, line @, field 1 (card 2, DLT_LIST_COUNT): the run needs at least one"},
+      {"a time-step fraction above 1", {{"DLT FRN", 2, 2, "1.5"}},
+       "rv_con.npt, line @, field 2 (card 5, DLT_INTERVAL_FRACTION(11)): 1.5 is not a fraction"},
+      {"a time-step fraction of 0", {{"DLT FRN", 1, 1, "0.0"}},
+       "rv_con.npt, line @, field 1 (card 5, DLT_INTERVAL_FRACTION(1))"},
+      {"a kinetics interval of 0", {{"CST COMP", 1, 3, "0"}},
+       "rv_con.npt, line @, field 3 (card 123, KINETICS_UPDATE_INTERVAL): 0 is below 1"},
+      {"a snapshot frequency of 0", {{"SNP FREQ", 1, 1, "0.0"}},
+       "rv_con.npt, line @, field 1 (card 74, SNAPSHOT_FREQUENCIES(1,1)): 0 is not a positive"},
+      {"a negative restart frequency", {{"RSO FREQ", 1, 1, "-1.0"}},
+       "rv_con.npt, line @, field 1 (card 122, RESTART_FREQUENCIES(1))"},
+      {"a binary flux frequency of 0", {{"FLX FREQ", 2, 2, "0"}},
+       "rv_con.npt, line @, field 2 (card 110, FLUX_FREQUENCIES(2,2))"},
+      {"a time-series frequency of 0", {{"TSR FREQ", 1, 2, "0.0"}},
+       "rv_con.npt, line @, field 2 (card 113, TIME_SERIES_FREQUENCIES(2))"},
+      {"a wind height of 0.003 m", {{"HEAT EXC", 1, 9, "0.003"}},
+       "rv_con.npt, line @, field 9 (card 13, WIND_HEIGHT(1)): 0.003 m is not above"},
+      {"the control file ends early", {{"WDO FILE", 1}, {"WDO FILE", 0}},
+       "rv_con.npt, line 999: the file ends early"},
+      {"a print layout that is a format",
+       {{"Horizontal velocity", 0, 0, "%s%n     ", 45, "graph.npt"}},
+       "graph.npt, line @, field HYDRO_FIELD_LABEL(1), columns 45-53: \"%s%n\" is not a print "
+       "layout"},
+      {"a print layout too wide", {{"Temperature", 0, 0, "(F12.2)  ", 45, "graph.npt"}},
+       "graph.npt, line @, field HYDRO_FIELD_LABEL(3)"},
+      {"a bad multiplier", {{"Phosphate", 0, 0, "1.0.0   ", 46, "graph.npt"}},
+       "graph.npt, line @, field CONSTITUENT_OUTPUT_MULTIPLIER(6), columns 46-53"},
+      {"a missing bathymetry line", {{"WIDTHS OF SEGMENT 3", 0, 0, nullptr, 0, "bth_2.npt"}},
+       "bth_2.npt, line "},
+      {"a bad bathymetry value", {{"   510.0", 0, 0, "   5x0.0", 1, "bth_1.npt"}},
+       "bth_1.npt, line @, field SEGMENT_LENGTH(1): \"   5x0.0\" is not a number"},
+  };
+  for (const BrokenDeck& c : cases) {
+    DeckCopy deck("tests/input/data/dense");
+    const long line = Apply(deck, c.edits);
+    const auto run = RunStartUp(deck.Dir());
+    EXPECT_EQ(run.status, 2) << c.what << ": " << run.message;
+    EXPECT_NE(run.message.find(Expected(c.message, line)), std::string::npos)
+        << c.what << "\n  message:  " << run.message << "\n  expected: " << Expected(c.message, line);
+  }
+}
+
+TEST(BrokenDecks, MissingFiles) {
+  const char* const files[] = {"bth_2.npt", "graph.npt", "rv_con.npt"};
+  for (const char* file : files) {
+    DeckCopy deck("tests/input/data/dense");
+    std::filesystem::remove(deck.File(file));
+    const auto run = RunStartUp(deck.Dir());
+    EXPECT_EQ(run.status, 2) << file;
+    EXPECT_EQ(run.message, std::string(file) + ": the file does not exist");
+  }
+}
+
+// The program itself: the example deck runs its start-up and ends with
+// status 0; a broken deck ends with status 2.
+TEST(Program, ExampleDeckEndsCleanly) {
+  const auto status = [](const DeckCopy& deck) {
+    const std::string command = "cd '" + deck.Dir().string() + "' && '" + RV_PROGRAM +
+                                "' > out.txt 2> err.txt";
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  DeckCopy example("examples/reservoir");
+  EXPECT_EQ(status(example), 0);
+  EXPECT_TRUE(testing::ReadLines(example.File("err.txt")).empty());
+
+  DeckCopy broken("examples/reservoir");
+  testing::EditField(broken, "BRANCH G", 1, 2, "12");
+  EXPECT_EQ(status(broken), 2);
+  const auto err = testing::ReadLines(broken.File("err.txt"));
+  ASSERT_EQ(err.size(), 1u);
+  EXPECT_NE(err[0].find("rv_con.npt, line "), std::string::npos) << err[0];
+}
+
+// "rv.err" and "rv.wrn" are emptied when they are opened, so a run never
+// leaves an earlier run's report in them.
+TEST(MessageFiles, StartEmpty) {
+  DeckCopy deck("tests/input/data/dense");
+  testing::WriteLines(deck.File("rv.err"), {"an earlier run's fatal report"});
+  testing::WriteLines(deck.File("rv.wrn"), {"an earlier run's warning"});
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(deck.Dir());
+  auto model = std::make_unique<Model>();
+  OpenMessageFiles(*model);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(std::filesystem::file_size(deck.File("rv.err")), 0u);
+  EXPECT_EQ(std::filesystem::file_size(deck.File("rv.wrn")), 0u);
+  EXPECT_TRUE(model->io.IsOpen(33) && model->io.IsOpen(32));
+}
+
+}  // namespace
+}  // namespace rv

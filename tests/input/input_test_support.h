@@ -1,0 +1,128 @@
+// Helpers of the control-input tests: a deck copied into a fresh directory,
+// edited line by line, and the start-up run in it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "model/run_model.h"
+
+namespace rv::testing {
+
+namespace fs = std::filesystem;
+
+inline std::string SourcePath(const std::string& relative) {
+  return std::string(RV_SOURCE_DIR) + "/" + relative;
+}
+
+inline std::vector<std::string> ReadLines(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+inline void WriteLines(const fs::path& file, const std::vector<std::string>& lines) {
+  std::ofstream out(file, std::ios::binary);
+  for (const std::string& line : lines) out << line << "\n";
+}
+
+// A copy of a deck directory under the temporary directory, removed at the
+// end of the test.
+class DeckCopy {
+ public:
+  explicit DeckCopy(const std::string& source_relative) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::random_device random;
+    dir_ = fs::temp_directory_path() /
+           ("rv_input_" + std::string(info ? info->name() : "test") + "_" +
+            std::to_string(getpid()) + "_" + std::to_string(random()));
+    fs::create_directories(dir_);
+    for (const auto& entry : fs::directory_iterator(SourcePath(source_relative))) {
+      fs::copy_file(entry.path(), dir_ / entry.path().filename());
+    }
+  }
+  ~DeckCopy() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  DeckCopy(const DeckCopy&) = delete;
+  DeckCopy& operator=(const DeckCopy&) = delete;
+
+  const fs::path& Dir() const { return dir_; }
+  fs::path File(const std::string& name) const { return dir_ / name; }
+
+  std::vector<std::string> Lines(const std::string& file = "rv_con.npt") const {
+    return ReadLines(File(file));
+  }
+  void SetLines(const std::vector<std::string>& lines, const std::string& file = "rv_con.npt") {
+    WriteLines(File(file), lines);
+  }
+
+ private:
+  fs::path dir_;
+};
+
+// Number (from 0) of the `occurrence`-th line that starts with `label`; the
+// caption line of a card is occurrence 0, its first data line occurrence 1.
+inline std::size_t FindLine(const std::vector<std::string>& lines, const std::string& label,
+                            int occurrence) {
+  int seen = -1;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    if (lines[n].compare(0, label.size(), label) == 0 && ++seen == occurrence) return n;
+  }
+  ADD_FAILURE() << "no line " << occurrence << " starting with \"" << label << "\"";
+  return 0;
+}
+
+// Puts `text`, right-justified, into field `field` (columns 8 field + 1 ..
+// 8 field + 8) of a line.
+inline void SetField(std::string& line, int field, const std::string& text) {
+  const std::size_t first = static_cast<std::size_t>(8 * field);
+  if (line.size() < first + 8) line.resize(first + 8, ' ');
+  std::string padded = text.size() >= 8 ? text.substr(0, 8) : std::string(8 - text.size(), ' ') + text;
+  line.replace(first, 8, padded);
+}
+
+// Sets field `field` of the `occurrence`-th line starting with `label` in a
+// file of the deck.
+inline void EditField(DeckCopy& deck, const std::string& label, int occurrence, int field,
+                      const std::string& text, const std::string& file = "rv_con.npt") {
+  auto lines = deck.Lines(file);
+  SetField(lines[FindLine(lines, label, occurrence)], field, text);
+  deck.SetLines(lines, file);
+}
+
+// The outcome of the start-up run of a deck.
+struct StartUpRun {
+  int status = -1;
+  std::string message;  // what the run printed on its error console
+  std::unique_ptr<Model> model;
+};
+
+// Runs the start-up in `dir` (the working directory of the run) and keeps
+// the model for inspection.
+inline StartUpRun RunStartUp(const fs::path& dir) {
+  StartUpRun run;
+  run.model = std::make_unique<Model>();
+  run.model->io.SetErrorSink([&run](std::string_view line) { run.message += std::string(line); });
+  run.model->io.SetConsoleSink([](std::string_view) {});
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  run.status = RunModel(*run.model);
+  fs::current_path(previous);
+  return run;
+}
+
+}  // namespace rv::testing
