@@ -42,6 +42,14 @@ std::unique_ptr<Model> MakeDeck(const DeckSpec& spec) {
   m.AVOIDANCE_RULE_COUNT = rules;
   CreateEach(rules, m.AVOIDANCE_RULE_NAME, m.AVOIDANCE_RULE_LIMIT, m.AVOIDANCE_RULE_INDEX,
              m.AVOIDANCE_RULE_THRESHOLD, m.AVOIDANCE_RULE_GROUP, m.AVOIDANCE_RULE_KIND);
+  m.TIME_SERIES_LOCATION_COUNT = spec.time_series_locations;
+  m.TIME_SERIES_UNITS.Create(spec.time_series_locations);
+  m.WITHDRAWAL_OUTPUT_SEGMENT_COUNT = spec.outflow_segments;
+  m.WITHDRAWAL_OUTPUT_UNITS.Create(spec.outflow_segments, 4);
+  for (Int j = 1; j <= spec.time_series_locations; ++j) m.TIME_SERIES_UNITS(j) = 150 + j;
+  for (Int j = 1; j <= spec.outflow_segments; ++j) {
+    for (Int kind = 1; kind <= 4; ++kind) m.WITHDRAWAL_OUTPUT_UNITS(j, kind) = 160 + 4 * j + kind;
+  }
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
     for (Int kind = 1; kind <= 7; ++kind) m.OUTPUT_UNIT_TABLE(jw, kind) = 50 + 10 * kind + jw;
   }
