@@ -121,6 +121,25 @@ void CheckWindHeights(const Model& m, const ControlSources& at) {
   }
 }
 
+// The culvert solver divides its pipe into sub-steps by the length and the
+// section by the diameter: a pipe needs a positive length and diameter (a
+// length of 0 gives a sub-step of 0 s that never ends) and a friction
+// coefficient of 0 or more.
+void CheckPipes(const Model& m, const ControlSources& at) {
+  for (Int k = 1; k <= m.PIPE_COUNT; ++k) {
+    if (!(m.PIPE_DIAMETER(k) > 0.0)) {
+      at.Reject({"PIPE_DIAMETER", k}, Shown(m.PIPE_DIAMETER(k)) + " m is not a positive diameter");
+    }
+    if (!(m.PIPE_LENGTH(k) > 0.0)) {
+      at.Reject({"PIPE_LENGTH", k}, Shown(m.PIPE_LENGTH(k)) + " m is not a positive length");
+    }
+    if (!(m.PIPE_MANNING_N(k) >= 0.0)) {
+      at.Reject({"PIPE_MANNING_N", k},
+                Shown(m.PIPE_MANNING_N(k)) + " is not a friction coefficient of 0 or more");
+    }
+  }
+}
+
 }  // namespace
 
 void CheckControlValues(Model& m, const ControlSources& sources) {
@@ -128,6 +147,7 @@ void CheckControlValues(Model& m, const ControlSources& sources) {
   CheckKineticsInterval(m, sources);
   CheckOutputFrequencies(m, sources);
   CheckWindHeights(m, sources);
+  CheckPipes(m, sources);
   // Checks of the units that use the values.
   CheckWithdrawalLimits(m);
   CheckBlendingInput(m);
