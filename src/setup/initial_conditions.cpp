@@ -87,9 +87,9 @@ Real EpiphytonPerVolume(const Model& m, Int jw, Int k, Int i, Int je, bool from_
          m.CELL_AREA(k, i);
 }
 
-// The cold-start fields of waterbody jw.  `longitudinal` is the reader of
-// its open longitudinal-profile file, or null.
-void ColdStartFields(Model& m, Int jw, CardReader* longitudinal) {
+// The cold-start fields of waterbody jw.  `longitudinal` reads its
+// longitudinal-profile file (open when the waterbody has one).
+void ColdStartFields(Model& m, Int jw, CardReader& longitudinal) {
   const Int kt = m.KT(jw);
   const Int bs = m.WATERBODY_FIRST_BRANCH(jw);
   const Int be = m.WATERBODY_LAST_BRANCH(jw);
@@ -104,7 +104,7 @@ void ColdStartFields(Model& m, Int jw, CardReader* longitudinal) {
   each_segment([&](Int, Int i) {
     const Int kb = m.K_BOTTOM(i);
     if (m.T_INITIAL_LONGITUDINAL_PROFILE(jw)) {
-      ReadLayers(*longitudinal, kt, kb, OfSegment("temperature", i),
+      ReadLayers(longitudinal, kt, kb, OfSegment("temperature", i),
                  [&](Int k) -> Real& { return m.T2(k, i); });
     }
     for (Int k = kt; k <= kb; ++k) {
@@ -120,7 +120,7 @@ void ColdStartFields(Model& m, Int jw, CardReader* longitudinal) {
     each_segment([&](Int, Int i) {
       const Int kb = m.K_BOTTOM(i);
       if (m.C_INITIAL_LONGITUDINAL_PROFILE(jc, jw)) {
-        ReadLayers(*longitudinal, kt, kb,
+        ReadLayers(longitudinal, kt, kb,
                    "constituent " + std::to_string(jc) + " of segment " + std::to_string(i),
                    [&](Int k) -> Real& { return m.C_CURRENT(k, i, jc); });
       }
@@ -142,7 +142,7 @@ void ColdStartFields(Model& m, Int jw, CardReader* longitudinal) {
       for (Int i = m.CUS(jb); i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb); ++i) {
         const Int kb = m.K_BOTTOM(i);
         if (m.EPIPHYTON_INITIAL_LONGITUDINAL_PROFILE(jw, je)) {
-          ReadLayers(*longitudinal, kt, kb,
+          ReadLayers(longitudinal, kt, kb,
                      "epiphyton group " + std::to_string(je) + " of segment " + std::to_string(i),
                      [&](Int k) -> Real& { return m.EPI(k, i, je); });
           const Int last = m.SINGLE_LAYER_SEGMENT(i) ? kt : kb;
@@ -167,7 +167,7 @@ void ColdStartFields(Model& m, Int jw, CardReader* longitudinal) {
     each_segment([&](Int, Int i) {
       const Int kb = m.K_BOTTOM(i);
       if (m.SEDIMENT_INITIAL_LONGITUDINAL_PROFILE(jw)) {
-        ReadLayers(*longitudinal, kt, kb, OfSegment("sediment", i),
+        ReadLayers(longitudinal, kt, kb, OfSegment("sediment", i),
                    [&](Int k) -> Real& { return m.SEDIMENT(k, i); });
       }
       for (Int k = kt; k <= kb; ++k) {
@@ -298,7 +298,7 @@ void SetInitialConditions(Model& m) {
       longitudinal.SkipLines(1);
     }
     if (!m.RESTART_IN) {
-      ColdStartFields(m, jw, m.LONGITUDINAL_PROFILE_FILE(jw) ? &longitudinal : nullptr);
+      ColdStartFields(m, jw, longitudinal);
     }
     DensitiesAndDiffusivities(m, jw);
     if (m.VERTICAL_PROFILE_FILE(jw)) m.io.Close(vertical_unit);

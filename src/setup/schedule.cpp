@@ -100,23 +100,25 @@ void ColdStartClock(Model& m) {
 }
 
 // A restored list position must leave room for the due test's look at the
-// entry after it.
-void CheckRestoredPosition(const Model& m, Int position, const std::string& name) {
-  const Int last = std::max<Int>(m.DATE_LIST_CAPACITY, 1);
+// entry after it; the time-step position must name a listed interval (the
+// stable step is taken from it).
+void CheckRestoredPosition(const Model& m, Int position, Int last, const std::string& name) {
+  last = std::max<Int>(last, 1);
   if (position >= 1 && position <= last) return;
   StopInputError(m.RESTART_INPUT_FILE.Trimmed(), 0, name,
                  "the restored list position " + std::to_string(position) +
-                     " lies outside the date lists (1 .. " + std::to_string(last) +
+                     " lies outside its list (1 .. " + std::to_string(last) +
                      "); the restart file does not belong to this control file");
 }
 
 void CheckRestoredPositions(const Model& m) {
-  CheckRestoredPosition(m, m.DLT_LIST_INDEX, "DLT_LIST_INDEX");
-  CheckRestoredPosition(m, m.TIME_SERIES_DATE_INDEX, "TIME_SERIES_DATE_INDEX");
-  CheckRestoredPosition(m, m.RESTART_DATE_INDEX, "RESTART_DATE_INDEX");
+  const Int last = m.DATE_LIST_CAPACITY;
+  CheckRestoredPosition(m, m.DLT_LIST_INDEX, std::min(m.DLT_LIST_COUNT, last), "DLT_LIST_INDEX");
+  CheckRestoredPosition(m, m.TIME_SERIES_DATE_INDEX, last, "TIME_SERIES_DATE_INDEX");
+  CheckRestoredPosition(m, m.RESTART_DATE_INDEX, last, "RESTART_DATE_INDEX");
   for (const WaterbodySchedule& s : kWaterbodySchedules) {
     for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
-      CheckRestoredPosition(m, (m.*s.position)(jw),
+      CheckRestoredPosition(m, (m.*s.position)(jw), last,
                             std::string(s.position_name) + "(" + std::to_string(jw) + ")");
     }
   }

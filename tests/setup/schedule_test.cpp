@@ -220,15 +220,27 @@ TEST(TimeAndSchedule, RestartContinuesThePassedWithdrawalOutputSchedule) {
 }
 
 TEST(TimeAndSchedule, RestoredListPositionOutsideTheListsStops) {
-  auto owner = ScheduleDeck();
-  Model& m = *owner;
-  AsRestart(m, 80.0);
-  m.RESTART_INPUT_FILE = "rso80.opt";
-  m.PROFILE_DATE_INDEX(1) = 0;
-  const testing::Stop stop = testing::StopOf(m, [&] { SetUpTimeAndSchedule(m); });
-  EXPECT_EQ(stop.status, kInputError);
-  EXPECT_NE(stop.message.find("rso80.opt"), std::string::npos) << stop.message;
-  EXPECT_NE(stop.message.find("PROFILE_DATE_INDEX(1)"), std::string::npos) << stop.message;
+  struct Case {
+    const char* named;
+    void (*spoil)(Model&);
+  };
+  const Case cases[] = {
+      {"PROFILE_DATE_INDEX(1)", [](Model& m) { m.PROFILE_DATE_INDEX(1) = 0; }},
+      {"RESTART_DATE_INDEX", [](Model& m) { m.RESTART_DATE_INDEX = 4; }},
+      // Beyond the two listed intervals: no stable step to take.
+      {"DLT_LIST_INDEX", [](Model& m) { m.DLT_LIST_INDEX = 3; }},
+  };
+  for (const Case& c : cases) {
+    auto owner = ScheduleDeck();
+    Model& m = *owner;
+    AsRestart(m, 80.0);
+    m.RESTART_INPUT_FILE = "rso80.opt";
+    c.spoil(m);
+    const testing::Stop stop = testing::StopOf(m, [&] { SetUpTimeAndSchedule(m); });
+    EXPECT_EQ(stop.status, kInputError) << c.named;
+    EXPECT_NE(stop.message.find("rso80.opt"), std::string::npos) << stop.message;
+    EXPECT_NE(stop.message.find(c.named), std::string::npos) << stop.message;
+  }
 }
 
 }  // namespace
