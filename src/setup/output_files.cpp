@@ -183,14 +183,7 @@ void RepositionProfile(Model& m, Int jw) {
   }
 }
 
-void RepositionTimeSeries(Model& m, Int j, const std::string& name) {
-  const int unit = m.TIME_SERIES_UNITS(j);
-  m.io.OpenReadBack(unit, name);
-  PassHeader(m, unit, kTitleLines + 1);
-  BackToRestartDay(m, unit, 1, 10);
-}
-
-// ------------------------------------------------------------------ cold-start headers
+// ------------------------------------------------------------------ time-series files
 
 std::string TimeSeriesFileName(const Model& m, Int j) {
   const std::string_view name = m.TIME_SERIES_FILE_NAME.View();
@@ -199,25 +192,40 @@ std::string TimeSeriesFileName(const Model& m, Int j) {
   return stem + "_" + std::to_string(j) + ".opt";
 }
 
-void WriteTimeSeriesHeader(Model& m, Int j) {
-  const int unit = m.TIME_SERIES_UNITS(j);
-  WriteTitle(m, unit);
+// The column labels of time-series location j, each over the 10 columns of
+// its value in the rows.
+std::vector<std::string> TimeSeriesLabels(const Model& m, Int j) {
   std::vector<std::string> labels = {"    JDAY", "     DLT", "    ELWS", "      T2", "       Q",
-                                 "    SRON", "      ET", "   DEPTH", "   WIDTH", "   SHADE"};
+                                     "    SRON", "      ET", "   DEPTH", "   WIDTH", "   SHADE"};
   bool ice = false;
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) ice = ice || m.ICE_CALCULATION(jw);
   if (ice) labels.push_back("   ICETH");
   AddActiveConstituentLabels(m, labels);
   for (Int je = 1; je <= m.EPIPHYTON_GROUP_COUNT; ++je) labels.push_back("     EPI");
   const Int segment = m.TIME_SERIES_SEGMENTS(j);
-  AddDerivedLabels(m, WaterbodyOfOutputSegment(m, segment, "Time-series location " +
-                                                               std::to_string(j)),
-                   labels);
-  WriteList(m, unit, static_cast<Int>(labels.size()), kTimeSeriesLabelsPerLine,
-            [&](Record& r, Int k) {
-              r.Blanks(2).Text(labels[static_cast<std::size_t>(k - 1)]);
-            });
+  AddDerivedLabels(
+      m, WaterbodyOfOutputSegment(m, segment, "Time-series location " + std::to_string(j)),
+      labels);
+  return labels;
 }
+
+void WriteTimeSeriesHeader(Model& m, Int j) {
+  const int unit = m.TIME_SERIES_UNITS(j);
+  WriteTitle(m, unit);
+  const std::vector<std::string> labels = TimeSeriesLabels(m, j);
+  WriteList(m, unit, static_cast<Int>(labels.size()), kTimeSeriesLabelsPerLine,
+            [&](Record& r, Int k) { r.Blanks(2).Text(labels[static_cast<std::size_t>(k - 1)]); });
+}
+
+void RepositionTimeSeries(Model& m, Int j) {
+  const int unit = m.TIME_SERIES_UNITS(j);
+  m.io.OpenReadBack(unit, TimeSeriesFileName(m, j));
+  const Int labels = static_cast<Int>(TimeSeriesLabels(m, j).size());
+  PassHeader(m, unit, kTitleLines + LinesOf(labels, kTimeSeriesLabelsPerLine));
+  BackToRestartDay(m, unit, 1, 10);
+}
+
+// ------------------------------------------------------------------ per-waterbody headers
 
 void WritePrinterLine(Model& m, Int jw) {
   const std::string e = m.ESC_CHAR.Str();
@@ -428,7 +436,7 @@ void ReopenRestartFiles(Model& m) {
   }
   if (m.TIME_SERIES_ON) {
     for (Int j = 1; j <= m.TIME_SERIES_LOCATION_COUNT; ++j) {
-      RepositionTimeSeries(m, j, TimeSeriesFileName(m, j));
+      RepositionTimeSeries(m, j);
     }
   }
 }
