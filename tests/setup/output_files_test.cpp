@@ -185,6 +185,16 @@ TEST(OutputFiles, ColdStartHeadersMatchTheGoldenFiles) {
   EXPECT_FALSE(std::filesystem::exists("qwo_4_3.opt"));
 }
 
+// A location on a boundary column of the waterbody takes the derived
+// labels of that waterbody.
+TEST(OutputFiles, TimeSeriesLocationOnABoundaryColumn) {
+  testing::WorkIn dir;
+  auto owner = HeaderDeck();
+  owner->TIME_SERIES_SEGMENTS(1) = 5;
+  RunSetUp(*owner);
+  EXPECT_EQ(FileBytes("tsr_1.opt"), Golden("tsr_1.opt"));
+}
+
 TEST(OutputFiles, WithdrawalsSharingAnOutputSegmentGetFilesOfTheirOwn) {
   DeckSpec spec;
   spec.branches = 2;
