@@ -18,17 +18,35 @@ namespace {
 
 constexpr Int kValuesPerLine = 10;
 
+// What a value of a block must be: anything, or positive where the grid
+// divides by it (the length of a segment of a branch, the height of an
+// active layer), or not negative (a width; 0 marks a cell below the bottom).
+enum class Need { kAny, kPositive, kNotNegative };
+
 // Reads a block of n values after its two skipped lines: `store(k, value)`
-// for k = 1 .. n.
-template <class F>
+// for k = 1 .. n, after `need(k)` says what value k must be.
+template <class F, class N>
 void ReadBlock(CardReader& file, Int n, const char* name, Int index_offset, Int second_index,
-               F&& store) {
+               F&& store, N&& need) {
   file.SkipHeader();
   for (Int k = 1; k <= n; ++k) {
     if ((k - 1) % kValuesPerLine == 0) file.NextLine();
-    const ControlItem item{name, k + index_offset, second_index};
-    store(k, file.Real(static_cast<int>((k - 1) % kValuesPerLine), item.Str()));
+    const int field = static_cast<int>((k - 1) % kValuesPerLine);
+    const std::string what = ControlItem{name, k + index_offset, second_index}.Str();
+    const Real v = file.Real(field, what);
+    const Need rule = need(k);
+    if (rule == Need::kPositive && !(v > 0.0)) {
+      file.Fail(field, what, "the value must be positive: the grid divides by it");
+    }
+    if (rule == Need::kNotNegative && v < 0.0) file.Fail(field, what, "a width cannot be negative");
+    store(k, v);
   }
+}
+
+template <class F>
+void ReadBlock(CardReader& file, Int n, const char* name, Int index_offset, Int second_index,
+               F&& store) {
+  ReadBlock(file, n, name, index_offset, second_index, store, [](Int) { return Need::kAny; });
 }
 
 }  // namespace
@@ -43,17 +61,33 @@ void ReadBathymetry(Model& m) {
     m.io.OpenExisting(unit, m.BATHYMETRY_FILE(jw).View());
     CardReader file(m.io, unit);
     file.SkipLines(1);
-    ReadBlock(file, segments, "SEGMENT_LENGTH", offset, 0,
-              [&](Int k, Real v) { m.SEGMENT_LENGTH(k + offset) = v; });
+    // The boundary segments at both ends of a branch may have any length;
+    // a segment of a branch holds water and needs a positive one.
+    const auto in_a_branch = [&](Int i) {
+      for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
+        if (m.BRANCH_UPSTREAM_SEGMENT(jb) <= i && i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb)) return true;
+      }
+      return false;
+    };
+    ReadBlock(
+        file, segments, "SEGMENT_LENGTH", offset, 0,
+        [&](Int k, Real v) { m.SEGMENT_LENGTH(k + offset) = v; },
+        [&](Int k) { return in_a_branch(k + offset) ? Need::kPositive : Need::kAny; });
     ReadBlock(file, segments, "ELWS", offset, 0, [&](Int k, Real v) { m.ELWS(k + offset) = v; });
     ReadBlock(file, segments, "SEGMENT_ORIENTATION", offset, 0,
               [&](Int k, Real v) { m.SEGMENT_ORIENTATION(k + offset) = v; });
     ReadBlock(file, segments, "SEGMENT_FRICTION", offset, 0,
               [&](Int k, Real v) { m.SEGMENT_FRICTION(k + offset) = v; });
-    ReadBlock(file, m.LAYER_COUNT, "LAYER_HEIGHT", 0, jw,
-              [&](Int k, Real v) { m.LAYER_HEIGHT(k, jw) = v; });
+    // Layers 2 .. LAYER_COUNT - 1 can hold water; layers 1 and LAYER_COUNT
+    // are boundary layers.
+    ReadBlock(
+        file, m.LAYER_COUNT, "LAYER_HEIGHT", 0, jw,
+        [&](Int k, Real v) { m.LAYER_HEIGHT(k, jw) = v; },
+        [&](Int k) { return (k > 1 && k < m.LAYER_COUNT) ? Need::kPositive : Need::kAny; });
     for (Int i = first; i <= last; ++i) {
-      ReadBlock(file, m.LAYER_COUNT, "WIDTH", 0, i, [&](Int k, Real v) { m.WIDTH(k, i) = v; });
+      ReadBlock(
+          file, m.LAYER_COUNT, "WIDTH", 0, i, [&](Int k, Real v) { m.WIDTH(k, i) = v; },
+          [](Int) { return Need::kNotNegative; });
     }
     m.io.Close(unit);
   }

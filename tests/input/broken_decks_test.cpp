@@ -153,6 +153,10 @@ TEST(BrokenDecks, EachStopsNamingFileLineAndField) {
        "graph.npt, line @, field CONSTITUENT_OUTPUT_MULTIPLIER(6), columns 46-53"},
       {"a missing bathymetry line", {{"WIDTHS OF SEGMENT 3", 0, 0, nullptr, 0, "bth_2.npt"}},
        "bth_2.npt, line "},
+      {"a segment of length 0", {{"   510.0", 0, 0, "     0.0", 9, "bth_1.npt"}},
+       "bth_1.npt, line @, field 1 (SEGMENT_LENGTH(2)): the value must be positive"},
+      {"a layer of height 0", {{"     1.0     2.0", 0, 0, "     0.0", 9, "bth_1.npt"}},
+       "bth_1.npt, line @, field 1 (LAYER_HEIGHT(2,1)): the value must be positive"},
       {"a bad bathymetry value", {{"   510.0", 0, 0, "   5x0.0", 1, "bth_1.npt"}},
        "bth_1.npt, line @, field SEGMENT_LENGTH(1): \"   5x0.0\" is not a number"},
   };
