@@ -1,0 +1,29 @@
+// The run stamp and the initial state of every waterbody.
+#pragma once
+
+#include "platform/clock.h"
+
+namespace rv {
+
+struct Model;
+
+// The texts every output prints: the degree sign (byte 248 followed by
+// "C"), the escape character of the printer codes, the wall-clock date
+// (CCYYMMDD) and time (hhmmss.sss) of the run, and line 11 of TITLE, the run
+// stamp "Model run at hh:mm:ss on MM/DD/YY" ("Model restarted at ..." on a
+// restart; set only when there is a waterbody).
+void StampRun(Model& m);
+// The same with a given wall-clock reading.
+void StampRun(Model& m, const WallClock& now);
+
+// Per waterbody: reads the vertical-profile file (when the waterbody has
+// one); on a cold start fills temperature, the active constituents,
+// epiphyton, sediment, ice and the vertical eddy viscosity of the active
+// cells from the uniform values, the vertical profiles or the
+// longitudinal-profile file, and sums the initial heat and constituent mass
+// of every branch; on every start computes the densities and the
+// horizontal diffusivities.  Then the copies that a repeated time step
+// starts from are taken.  Needs the geometry.
+void SetInitialConditions(Model& m);
+
+}  // namespace rv
