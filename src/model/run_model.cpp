@@ -4,13 +4,18 @@
 #include "model/model.h"
 #include "model/storage.h"
 #include "platform/diagnostics.h"
+#include "setup/flux_titles_rates.h"
+#include "setup/geometry.h"
+#include "setup/initial_conditions.h"
+#include "setup/output_files.h"
+#include "setup/schedule.h"
+#include "setup/structure_tables.h"
 
 namespace rv {
 
-namespace {
-
-// Start-up steps 1 to 35, in order.
-void StartUp(Model& m) {
+// Start-up steps 1 to 35, in order.  Each phase tests its own condition
+// (restart or cold start, constituents on, and so on).
+void ReadModelInput(Model& m) {
   ReadControlHead(m);                 // steps 1-2
   CreateModelStorage(m);              // steps 3-9
   ClearTributaryAndDateTables(m);     // step 10
@@ -27,11 +32,25 @@ void StartUp(Model& m) {
   CheckSwitchedInput(m);              // input checks that need the switches
 }
 
-}  // namespace
+void SetUpModel(Model& m) {
+  SetUpFluxTitlesAndRates(m);         // step 21
+  ComputeBranchSlopes(m);             // step 22
+  SetUpTimeAndSchedule(m);            // steps 23 (cold start) and 24
+  SetUpStructureTables(m);            // step 25, with the withdrawal-group check
+  DecideBlendingOutputs(m);           // step 26
+  BuildConstituentLists(m);           // step 27, with constituents on
+  ResolveAvoidanceRules(m);           // step 28, with avoidance rules on
+  StampRun(m);                        // step 29
+  SetUpGeometry(m);                   // step 30, ending with the transport weights
+  CheckSpecifiedPlacements(m);        // placements need the layer elevations
+  SetInitialConditions(m);            // step 31
+  StartCalendarAndInputs(m);          // step 32
+  OpenOutputFiles(m);                 // steps 33 (restart), 34 (cold start) and 35
+}
 
-int RunModel(Model& m) {
+int RunGuarded(Model& m, void (*phases)(Model&)) {
   try {
-    StartUp(m);
+    phases(m);
   } catch (const RunStop& stop) {
     m.io.CloseAll();
     if (*stop.what() != '\0') m.io.WriteErrorConsole(stop.what());
@@ -39,6 +58,13 @@ int RunModel(Model& m) {
   }
   m.io.CloseAll();
   return kNormalEnd;
+}
+
+int RunModel(Model& m) {
+  return RunGuarded(m, [](Model& model) {
+    ReadModelInput(model);
+    SetUpModel(model);
+  });
 }
 
 }  // namespace rv

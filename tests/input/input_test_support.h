@@ -111,7 +111,7 @@ struct StartUpRun {
   std::unique_ptr<Model> model;
 };
 
-// Runs the start-up in `dir` (the working directory of the run) and keeps
+// Runs start-up steps 1 to 20 (the input) in `dir`, the working directory of the run, and keeps
 // the model for inspection.
 inline StartUpRun RunStartUp(const fs::path& dir) {
   StartUpRun run;
@@ -120,7 +120,7 @@ inline StartUpRun RunStartUp(const fs::path& dir) {
   run.model->io.SetConsoleSink([](std::string_view) {});
   const fs::path previous = fs::current_path();
   fs::current_path(dir);
-  run.status = RunModel(*run.model);
+  run.status = RunGuarded(*run.model, ReadModelInput);
   fs::current_path(previous);
   return run;
 }
