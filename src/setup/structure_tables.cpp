@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "output/fatal_exits.h"
 #include "platform/diagnostics.h"
 #include "platform/format.h"
 
@@ -283,13 +284,6 @@ void BuildWithdrawalGroups(Model& m) {
     }
     m.GROUP_INTERPOLATE(g) = interpolate;
   }
-}
-
-void WithdrawalGroupError(Model& m) {
-  m.io.WriteConsole(" ***** ERROR *****");
-  m.io.WriteConsole(
-      " ***** At least one withdrawal must be assigned to each withdrawal group. *****");
-  StopRun(kInputError);
 }
 
 void BuildConstituentLists(Model& m) {

@@ -31,10 +31,6 @@ void SetUpStructureTables(Model& m);
 // WITHDRAWAL_COUNT is refused the same way before it is counted.
 void BuildWithdrawalGroups(Model& m);
 
-// Prints the two console lines of a withdrawal group without withdrawals
-// and stops the run with status 2.  Never returns.
-[[noreturn]] void WithdrawalGroupError(Model& m);
-
 // Index lists (only when CONSTITUENTS_ACTIVE; nothing otherwise): the
 // active constituents; per branch the constituents of its inflow,
 // distributed-tributary and precipitation concentration files, each branch

@@ -1,0 +1,15 @@
+#include "output/fatal_exits.h"
+
+#include "model/model.h"
+#include "platform/diagnostics.h"
+
+namespace rv {
+
+void WithdrawalGroupError(Model& m) {
+  m.io.WriteConsole(" ***** ERROR *****");
+  m.io.WriteConsole(
+      " ***** At least one withdrawal must be assigned to each withdrawal group. *****");
+  StopRun(kInputError);
+}
+
+}  // namespace rv
