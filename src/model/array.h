@@ -20,7 +20,7 @@
 
 namespace rv {
 
-using Real = double;     // 8-byte real
+using Real = double;       // 8-byte real
 using Int = std::int32_t;  // 4-byte integer
 using Logical = bool;
 
@@ -201,7 +201,8 @@ View<T, N - 1> Indexed<T, N>::Slice(std::int64_t last) requires(N > 1) {
     inner *= ext[d];
   }
 #ifdef RV_BOUNDS_CHECK
-  if (last < 1 || last > shape_.extent[N - 1]) detail::IndexOutOfRange(N, last, shape_.extent[N - 1]);
+  if (last < 1 || last > shape_.extent[N - 1])
+    detail::IndexOutOfRange(N, last, shape_.extent[N - 1]);
 #endif
   return View<T, N - 1>(data_ == nullptr ? nullptr : data_ + inner * (last - 1), ext);
 }
@@ -220,6 +221,16 @@ View<T, N> Indexed<T, N>::Range(std::int64_t first, std::int64_t count) {
 #endif
   T* start = (data_ == nullptr || count == 0) ? data_ : data_ + inner * (first - 1);
   return View<T, N>(start, ext);
+}
+
+// Copies every element of `from` into `to`, in storage order; both hold the
+// same number of elements (an array and its saved copy, or views of them).
+template <class From, class To>
+void CopyWhole(const From& from, To& to) {
+#ifdef RV_BOUNDS_CHECK
+  if (from.Size() != to.Size()) detail::IndexOutOfRange(0, to.Size(), from.Size());
+#endif
+  std::copy(from.begin(), from.end(), to.begin());
 }
 
 // Creates each listed one-dimensional array with extent n.

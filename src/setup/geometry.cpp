@@ -13,8 +13,9 @@ namespace rv {
 
 namespace {
 
-constexpr Real kWidthBelowSlopedBottom = 0.01;    // m, width of the rows below a sloped column's bottom
-constexpr Real kWaterHeatCapacity = 4186000.0;    // J/m3/K
+constexpr Real kWidthBelowSlopedBottom =
+    0.01;  // m, width of the rows below a sloped column's bottom
+constexpr Real kWaterHeatCapacity = 4186000.0;  // J/m3/K
 
 std::string Place(Int jw, Int jb, Int i) {
   return "waterbody " + std::to_string(jw) + ", branch " + std::to_string(jb) + ", segment " +
@@ -118,12 +119,12 @@ void SetBranchTables(Model& m) {
         m.BRANCH_DOWNSTREAM_HEAD_BRANCH(jb) = BranchHolding(m, dhs, jb, "downstream");
       }
       if (m.UPSTREAM_INTERNAL_HEAD(jb)) {
-        m.K_BOTTOM(cus - 1) = HeadBoundaryBottomLayer(m, jw, cus, uhs, m.BRANCH_UPSTREAM_HEAD_BRANCH(jb),
-                                                      m.K_BOTTOM(cus - 1));
+        m.K_BOTTOM(cus - 1) = HeadBoundaryBottomLayer(
+            m, jw, cus, uhs, m.BRANCH_UPSTREAM_HEAD_BRANCH(jb), m.K_BOTTOM(cus - 1));
       }
       if (m.DOWNSTREAM_INTERNAL_HEAD(jb)) {
-        m.K_BOTTOM(ds + 1) = HeadBoundaryBottomLayer(m, jw, ds, dhs,
-                                                     m.BRANCH_DOWNSTREAM_HEAD_BRANCH(jb), m.K_BOTTOM(ds + 1));
+        m.K_BOTTOM(ds + 1) = HeadBoundaryBottomLayer(
+            m, jw, ds, dhs, m.BRANCH_DOWNSTREAM_HEAD_BRANCH(jb), m.K_BOTTOM(ds + 1));
       }
 
       auto& dlx = m.SEGMENT_LENGTH;
@@ -152,10 +153,12 @@ void WidthsOutsideActiveGrid(Model& m) {
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
     for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
       const bool level = m.BRANCH_SLOPE(jb) == 0.0;
-      for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb) - 1; i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb) + 1; ++i) {
+      for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb) - 1; i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb) + 1;
+           ++i) {
         b(1, i) = b(2, i);
         const Int kb = m.K_BOTTOM(i);
-        for (Int k = kb + 1; k <= m.LAYER_COUNT; ++k) b(k, i) = level ? b(kb, i) : kWidthBelowSlopedBottom;
+        for (Int k = kb + 1; k <= m.LAYER_COUNT; ++k)
+          b(k, i) = level ? b(kb, i) : kWidthBelowSlopedBottom;
       }
     }
   }
@@ -168,8 +171,8 @@ void WidthsOutsideActiveGrid(Model& m) {
 // bands at the common face, where `c_own` is added to this branch's layer
 // tops and `c_joined` subtracted from the connected ones (half a segment of
 // each slope).
-void BoundaryCellWidths(Model& m, Int jw, Int cell, Int inner, bool tied, Int head,
-                        Int joined, Real c_own, Real c_joined) {
+void BoundaryCellWidths(Model& m, Int jw, Int cell, Int inner, bool tied, Int head, Int joined,
+                        Real c_own, Real c_joined) {
   auto& b = m.WIDTH;
   const auto& el = m.EL_LAYER_TOP;
   const Int kmx = m.LAYER_COUNT;
@@ -248,8 +251,8 @@ void AreasVolumesDepths(Model& m, Int jw, Int jb) {
     m.SURFACE_LAYER_THICKNESS(i) = thickness;
     m.SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (thickness + h(kt + 1, jw));
     // The wetted part of layer KS, then the whole layers down to KT.
-    Real surface_area = ks != kt ? b(ks, i) * (el(kt, i) - el(ks + 1, i) - z * cosa) / cosa
-                                 : thickness * b(kt, i);
+    Real surface_area =
+        ks != kt ? b(ks, i) * (el(kt, i) - el(ks + 1, i) - z * cosa) / cosa : thickness * b(kt, i);
     for (Int k = ks + 1; k <= kt; ++k) surface_area += area(k, i);
     m.SURFACE_LAYER_AREA(i) = surface_area;
     m.SURFACE_LAYER_AREA_NEW(i) = surface_area;
@@ -340,7 +343,8 @@ void ActiveCellsAndDistances(Model& m) {
       m.MIN_ACTIVE_CELLS = m.ACTIVE_CELL_COUNT;
       m.MAX_ACTIVE_CELLS = m.ACTIVE_CELL_COUNT;
       for (Int i = us; i <= ds; ++i) {
-        m.DISTANCE_FROM_UPSTREAM_END(i, jb) = m.DISTANCE_FROM_UPSTREAM_END(i - 1, jb) + m.SEGMENT_LENGTH(i);
+        m.DISTANCE_FROM_UPSTREAM_END(i, jb) =
+            m.DISTANCE_FROM_UPSTREAM_END(i - 1, jb) + m.SEGMENT_LENGTH(i);
       }
       for (Int i = ds; i >= us; --i) {
         m.DISTANCE_FROM_DOWNSTREAM_END(i, jb) =
@@ -391,7 +395,7 @@ void SetSurfaceAndBottomLayers(Model& m) {
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
     const Int bs = m.WATERBODY_FIRST_BRANCH(jw);
     const Int be = m.WATERBODY_LAST_BRANCH(jw);
-    Int deepest_branch = 0;   // where the surface search went deepest
+    Int deepest_branch = 0;  // where the surface search went deepest
     Int deepest_segment = 0;
     Int deepest_row = 0;
     for (Int jb = bs; jb <= be; ++jb) {
@@ -404,8 +408,9 @@ void SetSurfaceAndBottomLayers(Model& m) {
           Int k = 2;
           while (m.ELWS(i) < el(k, i)) {
             if (k == kmx) {
-              StopInputError(Place(jw, jb, i) +
-                             ": the initial water surface (ELWS) lies below the bottom of the grid");
+              StopInputError(
+                  Place(jw, jb, i) +
+                  ": the initial water surface (ELWS) lies below the bottom of the grid");
             }
             ++k;
           }
@@ -427,8 +432,9 @@ void SetSurfaceAndBottomLayers(Model& m) {
           while (k < kmx && b(k + 1, i) > 0.0) ++k;
           m.K_BOTTOM(i) = k;
         } else if (us <= i && i <= ds) {
-          StopInputError(Place(jw, jb, i) +
-                         ": the width of layer 2 is not positive, so the segment has no bottom layer");
+          StopInputError(
+              Place(jw, jb, i) +
+              ": the width of layer 2 is not positive, so the segment has no bottom layer");
         }
         m.WATERBODY_DEEPEST_LAYER(jw) = std::max(m.WATERBODY_DEEPEST_LAYER(jw), m.K_BOTTOM(i));
       }
@@ -436,13 +442,14 @@ void SetSurfaceAndBottomLayers(Model& m) {
       m.K_BOTTOM(ds + 1) = m.K_BOTTOM(ds);
     }
 
-    std::copy(m.K_BOTTOM.begin(), m.K_BOTTOM.end(), m.K_BOTTOM_INITIAL.begin());
+    CopyWhole(m.K_BOTTOM, m.K_BOTTOM_INITIAL);
     m.CURRENT_SURFACE_LAYER = m.KT(jw);
 
     if (cold) {
       // Z measured from the top of layer KT of the waterbody.
       for (Int jb = bs; jb <= be; ++jb) {
-        for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb) - 1; i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb) + 1; ++i) {
+        for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb) - 1; i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb) + 1;
+             ++i) {
           for (Int k = m.K_TOP_SEGMENT(i) + 1; k <= m.KT(jw) - 1; ++k) m.Z(i) -= h(k, jw);
         }
       }
@@ -452,7 +459,8 @@ void SetSurfaceAndBottomLayers(Model& m) {
           m.LOWEST_SURFACE_DEVIATION(jw) < -0.8 * h(m.KT(jw) - 1, jw)) {
         m.KT(jw) = std::max(m.KT(jw) - 1, Int{2});
         for (Int jb = bs; jb <= be; ++jb) {
-          for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb) - 1; i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb) + 1; ++i) {
+          for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb) - 1; i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb) + 1;
+               ++i) {
             m.Z(i) += h(m.KT(jw), jw);
           }
         }
@@ -476,15 +484,15 @@ void SetUpGeometry(Model& m) {
   SetSurfaceAndBottomLayers(m);
   if (m.PUMPBACK_LOWER_BRANCH >= 1) {
     m.PUMPBACK_INTAKE_BOTTOM_LAYER =
-        std::min(m.PUMPBACK_INTAKE_BOTTOM_LAYER, m.K_BOTTOM(m.BRANCH_UPSTREAM_SEGMENT(m.PUMPBACK_LOWER_BRANCH)));
+        std::min(m.PUMPBACK_INTAKE_BOTTOM_LAYER,
+                 m.K_BOTTOM(m.BRANCH_UPSTREAM_SEGMENT(m.PUMPBACK_LOWER_BRANCH)));
   }
   SetBranchTables(m);
   WidthsOutsideActiveGrid(m);
   CellGeometry(m);
-  std::copy(m.SURFACE_LAYER_THICKNESS.begin(), m.SURFACE_LAYER_THICKNESS.end(),
-            m.SURFACE_LAYER_THICKNESS_NEW.begin());
-  std::copy(m.SURFACE_LAYER_AREA.begin(), m.SURFACE_LAYER_AREA.end(), m.SURFACE_LAYER_AREA_NEW.begin());
-  std::copy(m.BHRKT1_PREVIOUS.begin(), m.BHRKT1_PREVIOUS.end(), m.BHRKT1.begin());
+  CopyWhole(m.SURFACE_LAYER_THICKNESS, m.SURFACE_LAYER_THICKNESS_NEW);
+  CopyWhole(m.SURFACE_LAYER_AREA, m.SURFACE_LAYER_AREA_NEW);
+  CopyWhole(m.BHRKT1_PREVIOUS, m.BHRKT1);
   CurrentDownstreamHeads(m);
   ActiveCellsAndDistances(m);
   SnapshotDeepestLayers(m);

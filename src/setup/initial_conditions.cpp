@@ -33,8 +33,7 @@ void ReadProfileBlock(CardReader& card, Int n, const std::string& what, Store&& 
 // Reads the values of layers `top` .. `bottom` of one profile.
 template <class Column>
 void ReadLayers(CardReader& card, Int top, Int bottom, const std::string& what, Column&& column) {
-  ReadProfileBlock(card, bottom - top + 1, what,
-                   [&](Int j, Real v) { column(top + j - 1) = v; });
+  ReadProfileBlock(card, bottom - top + 1, what, [&](Int j, Real v) { column(top + j - 1) = v; });
 }
 
 std::string OfSegment(const char* quantity, Int i) {
@@ -177,7 +176,8 @@ void ColdStartFields(Model& m, Int jw, CardReader& longitudinal) {
         }
       }
       m.SEDIMENT(kt, i) = m.SEDIMENT(kt, i) / m.SURFACE_LAYER_THICKNESS(i);
-      for (Int k = kt + 1; k <= kb; ++k) m.SEDIMENT(k, i) = m.SEDIMENT(k, i) / m.LAYER_HEIGHT(k, jw);
+      for (Int k = kt + 1; k <= kb; ++k)
+        m.SEDIMENT(k, i) = m.SEDIMENT(k, i) / m.LAYER_HEIGHT(k, jw);
     });
     for (Int i = m.BRANCH_UPSTREAM_SEGMENT(bs); i <= m.BRANCH_DOWNSTREAM_SEGMENT(be); ++i) {
       for (Int k = 1; k <= m.LAYER_COUNT; ++k) {
@@ -252,17 +252,16 @@ void DensitiesAndDiffusivities(Model& m, Int jw) {
   }
 }
 
-template <class From, class To>
-void CopyWhole(const From& from, To& to) {
-  std::copy(from.begin(), from.end(), to.begin());
-}
-
 }  // namespace
 
-void StampRun(Model& m) { StampRun(m, WallClockNow()); }
+void StampRun(Model& m) {
+  StampRun(m, WallClockNow());
+}
 
 void StampRun(Model& m, const WallClock& now) {
-  m.DEGREE_TEXT = "\xF8" "C";
+  m.DEGREE_TEXT =
+      "\xF8"
+      "C";
   m.ESC_CHAR = "\x1B";
   char date[16];
   char time[24];

@@ -17,11 +17,6 @@ Real WaterLevel(const Model& m, Int i, Int jb, Int jw) {
   return m.EL_LAYER_TOP(m.KT(jw), i) - m.Z(i) * m.COS_BRANCH_SLOPE(jb);
 }
 
-template <class A>
-void CopyWhole(const A& from, A& to) {
-  std::copy(from.begin(), from.end(), to.begin());
-}
-
 // Hands every part of the pipe state that one try of a step changes to
 // copy(state, saved copy): the six arrays of main storage with their copies,
 // and the first-sub-step and no-flow flags with the unit's own copies.
@@ -107,7 +102,8 @@ void PipeFlows(Model& m, Int iteration, Real julian_day) {
     // water at the higher end.
     const Real high_invert = std::max(up_invert, down_invert);
     const Real high_end_depth = zu > zd ? zu - up_invert : zd - down_invert;
-    const bool no_flow = diameter == 0.0 || (zu <= high_invert + 0.001 && zd <= high_invert + 0.001) ||
+    const bool no_flow = diameter == 0.0 ||
+                         (zu <= high_invert + 0.001 && zd <= high_invert + 0.001) ||
                          high_end_depth < 0.02;
     if (no_flow) {
       m.Q_PIPE(jp) = 0.0;
