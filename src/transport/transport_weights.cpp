@@ -77,13 +77,12 @@ void InterpolationMultipliers(Model& m) {
       for (m.CURRENT_SEGMENT = m.BRANCH_UPSTREAM_SEGMENT(jb);
            m.CURRENT_SEGMENT <= m.BRANCH_DOWNSTREAM_SEGMENT(jb); ++m.CURRENT_SEGMENT) {
         const Int i = m.CURRENT_SEGMENT;
-        const Real s = m.SEGMENT_CENTRE_SPACING(i);
-        const Real sp = m.SEGMENT_CENTRE_SPACING(i - 1);
-        const Real l = m.SEGMENT_LENGTH(i);
-        t.HORIZONTAL_SPACING_RATIO(i) = sp / s;
-        t.HORIZONTAL_CURVATURE_NEXT(i) = 2.0 * (l * l) / ((s + sp) * s);
-        t.HORIZONTAL_CURVATURE_SELF(i) = -2.0 * (l * l) / (s * sp);
-        t.HORIZONTAL_CURVATURE_PREVIOUS(i) = 2.0 * (l * l) / ((s + sp) * sp);
+        const LimiterFactors f = SpacingLimiterFactors(
+            m.SEGMENT_CENTRE_SPACING(i - 1), m.SEGMENT_CENTRE_SPACING(i), m.SEGMENT_LENGTH(i));
+        t.HORIZONTAL_SPACING_RATIO(i) = f.r;
+        t.HORIZONTAL_CURVATURE_NEXT(i) = f.fn;
+        t.HORIZONTAL_CURVATURE_SELF(i) = f.fs;
+        t.HORIZONTAL_CURVATURE_PREVIOUS(i) = f.fp;
       }
     }
   }
@@ -105,13 +104,12 @@ void InterpolationMultipliers(Model& m) {
     }
     if (!m.ULTIMATE(jw)) continue;
     for (Int k = 2; k <= kmx - 1; ++k) {
-      const Real a = m.LAYER_CENTRE_SPACING(k, jw);
-      const Real ap = m.LAYER_CENTRE_SPACING(k - 1, jw);
-      const Real h = m.LAYER_HEIGHT(k, jw);
-      t.VERTICAL_SPACING_RATIO(k, jw) = ap / a;
-      t.VERTICAL_CURVATURE_NEXT(k, jw) = 2.0 * (h * h) / ((ap + a) * a);
-      t.VERTICAL_CURVATURE_SELF(k, jw) = -2.0 * (h * h) / (ap * a);
-      t.VERTICAL_CURVATURE_PREVIOUS(k, jw) = 2.0 * (h * h) / ((ap + a) * ap);
+      const LimiterFactors f = SpacingLimiterFactors(
+          m.LAYER_CENTRE_SPACING(k - 1, jw), m.LAYER_CENTRE_SPACING(k, jw), m.LAYER_HEIGHT(k, jw));
+      t.VERTICAL_SPACING_RATIO(k, jw) = f.r;
+      t.VERTICAL_CURVATURE_NEXT(k, jw) = f.fn;
+      t.VERTICAL_CURVATURE_SELF(k, jw) = f.fs;
+      t.VERTICAL_CURVATURE_PREVIOUS(k, jw) = f.fp;
     }
   }
 }
