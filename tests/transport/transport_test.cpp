@@ -27,12 +27,12 @@ constexpr Scheme kSchemes[] = {Scheme::kUpwind, Scheme::kQuickest, Scheme::kUlti
 struct Fields {
   Array<Real, 2> old_level, new_level, source, kinetic;
   explicit Fields(const Model& m) {
-    for (Array<Real, 2>* a : {&old_level, &new_level, &source, &kinetic}) a->Create(m.LAYER_COUNT, m.SEGMENT_COUNT);
+    CreateEach(Extents(m.LAYER_COUNT, m.SEGMENT_COUNT), old_level, new_level, source, kinetic);
   }
   // One step: transport, then the new level becomes the old one.
   void Step(Model& m) {
     TransportPass(m, old_level, new_level, source, kinetic);
-    std::copy(new_level.begin(), new_level.end(), old_level.begin());
+    CopyWhole(new_level, old_level);
   }
 };
 
@@ -182,7 +182,7 @@ TEST(Transport, CourantNumberOneShiftsByExactlyOneCell) {
     }
     Array<Real, 2> before;
     before.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
-    std::copy(f.old_level.begin(), f.old_level.end(), before.begin());
+    CopyWhole(f.old_level, before);
     f.Step(*m);
     for (Int i = Cus(*m) + 1; i <= Ds(*m) - 1; ++i) {
       for (Int k = 2; k <= 3; ++k) {
@@ -330,7 +330,7 @@ TEST(Transport, ImplicitVerticalSolveConservesColumnContent) {
     }
     Array<Real, 2> before;
     before.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
-    std::copy(column.begin(), column.end(), before.begin());
+    CopyWhole(column, before);
     AimColumn(*m, column);
     TransportVerticalCoefficients(*m);
     TransportTridiagonalSolve(*m);
