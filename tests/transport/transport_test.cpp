@@ -18,6 +18,7 @@ using testing::MakeBranchModel;
 using testing::RefreshGeometry;
 using testing::Scheme;
 using testing::SchemeName;
+using testing::SelectBranch;
 using testing::SetScheme;
 using testing::TransportPass;
 
@@ -264,10 +265,7 @@ TEST(Transport, UltimateKeepsASquareWaveWithinItsBounds) {
 }
 
 void AimColumn(Model& m, Indexed<Real, 2>& column) {
-  m.CURRENT_WATERBODY = 1;
-  m.CURRENT_SURFACE_LAYER = Kt(m);
-  m.CURRENT_UPSTREAM_SEGMENT = Cus(m);
-  m.CURRENT_DOWNSTREAM_SEGMENT = Ds(m);
+  SelectBranch(m, Kt(m));
   m.transport.TRANSPORT_FIELD_NEW.Aim(column);
 }
 
@@ -412,10 +410,7 @@ void SetSurfaceLayers(Model& m, std::mt19937& rng) {
 }
 
 void VerticalTerms(Model& m, Indexed<Real, 2>& field, Int kt) {
-  m.CURRENT_WATERBODY = 1;
-  m.CURRENT_SURFACE_LAYER = kt;
-  m.CURRENT_UPSTREAM_SEGMENT = Cus(m);
-  m.CURRENT_DOWNSTREAM_SEGMENT = Ds(m);
+  SelectBranch(m, kt);
   m.transport.TRANSPORT_FIELD_OLD.Aim(field);
   TransportVerticalTerms(m);
 }
