@@ -485,11 +485,10 @@ void HeadTransportFlux(Model& m, bool downstream, const Indexed<Real, 2>& field,
 
 void AllocateBranchConnectionArrays(Model& m) {
   BranchConnectionWork& w = m.connections;
-  w.SOURCE_INTERFACE_ELEVATION.Create(m.LAYER_COUNT);
-  w.TARGET_INTERFACE_ELEVATION.Create(m.LAYER_COUNT);
+  CreateEach(m.LAYER_COUNT, w.SOURCE_INTERFACE_ELEVATION, w.TARGET_INTERFACE_ELEVATION);
   w.CONSTITUENT_REMAP_SUM.Create(m.CONSTITUENT_COUNT);
-  w.UPSTREAM_HEAD_LAYER_FLOW.Create(m.LAYER_COUNT, m.SEGMENT_COUNT);
-  w.DOWNSTREAM_HEAD_LAYER_FLOW.Create(m.LAYER_COUNT, m.SEGMENT_COUNT);
+  CreateEach(Extents(m.LAYER_COUNT, m.SEGMENT_COUNT), w.UPSTREAM_HEAD_LAYER_FLOW,
+             w.DOWNSTREAM_HEAD_LAYER_FLOW);
 }
 
 void RemapUpstreamHeadVelocity(Model& m) {

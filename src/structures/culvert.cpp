@@ -37,16 +37,9 @@ void AllocateCulvertArrays(Model& m) {
   CulvertWork& w = m.culvert;
   const Int n = m.CULVERT_MATRIX_DIM;
   w.MATRIX.Create(n, n);
-  w.RIGHT_HAND_SIDE.Create(n);
-  w.PIVOT_ORDER.Create(n);
-  w.ROW_SCALE.Create(n);
-  w.POINT_DEPTH.Create(n);
-  w.POINT_VELOCITY.Create(n);
-  w.POINT_VELOCITY_PREVIOUS.Create(n);
-  w.POINT_VELOCITY_PREDICTED.Create(n);
-  w.POINT_HYDRAULIC_RADIUS.Create(n);
-  w.POINT_AREA.Create(n);
-  w.POINT_TOP_WIDTH.Create(n);
+  CreateEach(n, w.RIGHT_HAND_SIDE, w.PIVOT_ORDER, w.ROW_SCALE, w.POINT_DEPTH, w.POINT_VELOCITY,
+             w.POINT_VELOCITY_PREVIOUS, w.POINT_VELOCITY_PREDICTED, w.POINT_HYDRAULIC_RADIUS,
+             w.POINT_AREA, w.POINT_TOP_WIDTH);
 }
 
 void LuDecompose(Indexed<Real, 2>& a, Int n, Indexed<Int, 1>& pivot_order, Real& parity,
