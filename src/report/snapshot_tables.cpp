@@ -58,8 +58,10 @@ class SnapshotTables {
   void StartTable();
   // Empty line, date line with the label and title, empty line, heading.
   void WriteDateAndHeading(Record& r, std::string_view label, std::string_view title);
-  // Date line, heading and rows of CELL_TEXT.
-  void WriteTable(std::string_view label, std::string_view title);
+  // Date line, heading and the rows KT .. deepest: layer number, depth and
+  // cell(k, p) of every printed position p.
+  template <class Cell>
+  void WriteTable(std::string_view label, std::string_view title, Cell cell);
   template <class CellText>
   void Table(std::string_view label, std::string_view title, CellText cell_text);
   // Limiting factors of one group: the cells of every segment, then the table.
@@ -189,12 +191,13 @@ void SnapshotTables::WriteDateAndHeading(Record& r, std::string_view label,
   for (Int p = first_; p <= count_; ++p) r.Int(Segment(p), 10);
 }
 
-void SnapshotTables::WriteTable(std::string_view label, std::string_view title) {
+template <class Cell>
+void SnapshotTables::WriteTable(std::string_view label, std::string_view title, Cell cell) {
   Record r;
   WriteDateAndHeading(r, label, title);
   for (Int k = kt_; k <= deepest_; ++k) {
     r.NewLine().Blanks(1).Int(k, 4).Real(m_.DEPTH_LAYER_CENTRE(k, depth_segment_), 8, 2);
-    for (Int p = first_; p <= count_; ++p) r.Text(m_.CELL_TEXT(k, p).View());
+    for (Int p = first_; p <= count_; ++p) r.Text(cell(k, p).View());
   }
   WriteRecord(m_.io, unit_, r);
 }
@@ -203,7 +206,7 @@ template <class CellText>
 void SnapshotTables::Table(std::string_view label, std::string_view title, CellText cell_text) {
   FillCells(cell_text);
   StartTable();
-  WriteTable(label, title);
+  WriteTable(label, title, [&](Int k, Int p) -> const Text<10>& { return m_.CELL_TEXT(k, p); });
 }
 
 void SnapshotTables::LimitTable(std::string_view title, const Array<Real, 3>& light,
@@ -222,13 +225,9 @@ void SnapshotTables::LimitTable(std::string_view title, const Array<Real, 3>& li
     }
   }
   StartTable();
-  Record r;
-  WriteDateAndHeading(r, "    Julian Date", title);
-  for (Int k = kt_; k <= deepest_; ++k) {
-    r.NewLine().Blanks(1).Int(k, 4).Real(m_.DEPTH_LAYER_CENTRE(k, depth_segment_), 8, 2);
-    for (Int p = first_; p <= count_; ++p) r.Text(m_.LIMIT_CELL_TEXT(k, Segment(p)).View());
-  }
-  WriteRecord(m_.io, unit_, r);
+  // The columns are those of the listed segments, inactive ones included.
+  WriteTable("    Julian Date", title,
+             [&](Int k, Int p) -> const Text<10>& { return m_.LIMIT_CELL_TEXT(k, Segment(p)); });
 }
 
 // The print layout of hydrodynamic field j, from its label in "graph.npt".
