@@ -345,26 +345,27 @@ void CheckSnapshotSegmentList(Model& m, Int jw, long first_line) {
   Int previous_branch = 0;
   for (Int p = 1; p <= count; ++p) {
     const Int s = m.SNAPSHOT_SEGMENTS(p, jw);
-    const long line = first_line > 0 ? first_line + (p - 1) / kEntriesPerLine : 0;
-    const std::string field =
-        first_line > 0 ? std::to_string((p - 1) % kEntriesPerLine + 1) + " (SNAPSHOT_SEGMENTS)"
-                       : "SNAPSHOT_SEGMENTS";
-    const std::string entry =
-        "segment " + std::to_string(s) + " at list position " + std::to_string(p) + of_waterbody;
+    // Stops naming the entry's line and field (nine entries to a line).
+    auto reject = [&](const std::string& problem) {
+      const long line = first_line > 0 ? first_line + (p - 1) / kEntriesPerLine : 0;
+      const std::string field =
+          first_line > 0 ? std::to_string((p - 1) % kEntriesPerLine + 1) + " (SNAPSHOT_SEGMENTS)"
+                         : "SNAPSHOT_SEGMENTS";
+      StopInputError("rv_con.npt", line, field,
+                     "segment " + std::to_string(s) + " at list position " + std::to_string(p) +
+                         of_waterbody + problem);
+    };
     Int branch = 0;
     for (Int jb = first_branch; jb <= last_branch && branch == 0; ++jb) {
       if (m.BRANCH_UPSTREAM_SEGMENT(jb) <= s && s <= m.BRANCH_DOWNSTREAM_SEGMENT(jb)) branch = jb;
     }
     if (branch == 0) {
-      StopInputError("rv_con.npt", line, field,
-                     entry + " is not a segment of the waterbody's branches " +
-                         std::to_string(first_branch) + " to " + std::to_string(last_branch));
+      reject(" is not a segment of the waterbody's branches " + std::to_string(first_branch) +
+             " to " + std::to_string(last_branch));
     }
     if (p > 1 && (s <= previous_segment || branch < previous_branch)) {
-      StopInputError("rv_con.npt", line, field,
-                     entry + " does not lie downstream of segment " +
-                         std::to_string(previous_segment) +
-                         " before it; the list must run downstream through the branches");
+      reject(" does not lie downstream of segment " + std::to_string(previous_segment) +
+             " before it; the list must run downstream through the branches");
     }
     previous_segment = s;
     previous_branch = branch;
