@@ -51,10 +51,7 @@ FreeFormatReader::FreeFormatReader(ChannelTable& files, int unit) : files_(files
 std::string FreeFormatReader::NextToken(std::string_view what) {
   for (;;) {
     if (!have_line_) {
-      if (!files_.ReadLine(unit_, line_)) {
-        StopInputError(files_.FileName(unit_), files_.LineNumber(unit_), what,
-                       "the file ends before this value");
-      }
+      if (!files_.ReadLine(unit_, line_)) Fail(what, "the file ends before this value");
       have_line_ = true;
       pos_ = 0;
     }
