@@ -233,10 +233,7 @@ void ChannelTable::OpenReadBack(int unit, std::string_view name) {
 
 // A message file is written anew by every run: whatever an earlier run left
 // in it is discarded when it is opened.
-void ChannelTable::OpenMessage(int unit, std::string_view name) {
-  Close(unit);
-  files_[unit] = OpenFile(name, OpenMode::kCreate);
-}
+void ChannelTable::OpenMessage(int unit, std::string_view name) { OpenNew(unit, name); }
 
 void ChannelTable::Close(int unit) { files_.erase(unit); }
 
