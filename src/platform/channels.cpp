@@ -117,10 +117,8 @@ class ChannelFile {
       size_ = pos_;
     }
     // A write after a read needs a positioning call in between.
-    if (seek_pending_ || last_was_read_) {
-      std::fseek(stream_, pos_, SEEK_SET);
-      seek_pending_ = false;
-    }
+    if (last_was_read_) seek_pending_ = true;
+    Seek();
     last_was_read_ = false;
     const auto put = [this](std::string_view s) {
       return s.empty() || std::fwrite(s.data(), 1, s.size(), stream_) == s.size();
