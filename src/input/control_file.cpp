@@ -17,14 +17,16 @@ constexpr int kSlopeDecimals = 3;  // implied decimals of the branch-slope field
 
 }  // namespace
 
-bool InSomeBranch(const Model& m, Int segment) {
+Int FirstBranchHolding(const Model& m, Int segment) {
   for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
     if (m.BRANCH_UPSTREAM_SEGMENT(jb) <= segment && segment <= m.BRANCH_DOWNSTREAM_SEGMENT(jb)) {
-      return true;
+      return jb;
     }
   }
-  return false;
+  return 0;
 }
+
+bool InSomeBranch(const Model& m, Int segment) { return FirstBranchHolding(m, segment) != 0; }
 
 Int ReadGridSegment(const Model& m, ControlCards& cards, int field, const ControlItem& item) {
   return cards.Integer(field, item, 1, m.SEGMENT_COUNT, "a segment of the grid");
@@ -101,14 +103,8 @@ void ReadBranchCard(Model& m, ControlCards& c) {
     }
     if (u < -1) {
       const Int n = -u;
-      bool matched = false;
-      for (Int jjb = 1; jjb <= m.BRANCH_COUNT; ++jjb) {
-        if (m.BRANCH_UPSTREAM_SEGMENT(jjb) <= n && n <= m.BRANCH_DOWNSTREAM_SEGMENT(jjb)) {
-          matched = n == m.BRANCH_DOWNSTREAM_SEGMENT(jjb);
-          break;
-        }
-      }
-      if (!matched) {
+      const Int jjb = FirstBranchHolding(m, n);
+      if (jjb == 0 || n != m.BRANCH_DOWNSTREAM_SEGMENT(jjb)) {
         c.Reject(upstream, std::to_string(u) +
                                " names no branch's downstream segment: the upstream end would "
                                "have no boundary");

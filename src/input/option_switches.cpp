@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "input/control_file_internal.h"
 #include "input/control_input.h"
 #include "model/model.h"
 
@@ -111,38 +112,31 @@ void DeriveBranchBoundaries(Model& m) {
     m.DOWNSTREAM_FLOW_BOUNDARY(jb) = d == 0;
     m.UPSTREAM_HEAD_BOUNDARY(jb) = u != 0;
     m.UPSTREAM_INTERNAL_HEAD(jb) = u >= 1;
-    if (u != 0) {
-      const Int segment = std::abs(u);
-      for (Int jjb = 1; jjb <= m.BRANCH_COUNT; ++jjb) {
-        if (!(m.BRANCH_UPSTREAM_SEGMENT(jjb) <= segment &&
-              segment <= m.BRANCH_DOWNSTREAM_SEGMENT(jjb))) {
-          continue;
-        }
-        if (segment == m.BRANCH_DOWNSTREAM_SEGMENT(jjb)) {
-          if (m.BRANCH_DOWNSTREAM_HEAD_SEGMENT(jjb) == m.BRANCH_UPSTREAM_SEGMENT(jb)) {
-            // The two branches continue each other.
-            m.UPSTREAM_FLOW_BOUNDARY(jb) = true;
-            m.UPSTREAM_CONTINUES_BRANCH(jb) = true;
-            m.UPSTREAM_FED_BY_BRANCH(jb) = true;
-            m.UPSTREAM_HEAD_BOUNDARY(jb) = false;
-            m.UPSTREAM_INTERNAL_HEAD(jb) = false;
-          }
-          if (u < 0) {
-            // The outflow of branch jjb enters here.
-            m.UPSTREAM_FLOW_BOUNDARY(jb) = true;
-            m.UPSTREAM_FLOW_FROM_BRANCH(jb) = true;
-            m.UPSTREAM_FED_BY_BRANCH(jb) = true;
-            m.UPSTREAM_HEAD_BOUNDARY(jb) = false;
-            m.BRANCH_UPSTREAM_HEAD_SEGMENT(jb) = segment;
-            for (Int k = 1; k <= m.BRANCH_COUNT; ++k) {
-              if (m.BRANCH_DOWNSTREAM_SEGMENT(k) == segment) {
-                m.OUTFLOW_RECEIVING_BRANCH(k) = jb;
-                break;
-              }
-            }
+    // The first branch holding the segment decides.
+    const Int segment = std::abs(u);
+    const Int jjb = u != 0 ? FirstBranchHolding(m, segment) : 0;
+    if (jjb != 0 && segment == m.BRANCH_DOWNSTREAM_SEGMENT(jjb)) {
+      if (m.BRANCH_DOWNSTREAM_HEAD_SEGMENT(jjb) == m.BRANCH_UPSTREAM_SEGMENT(jb)) {
+        // The two branches continue each other.
+        m.UPSTREAM_FLOW_BOUNDARY(jb) = true;
+        m.UPSTREAM_CONTINUES_BRANCH(jb) = true;
+        m.UPSTREAM_FED_BY_BRANCH(jb) = true;
+        m.UPSTREAM_HEAD_BOUNDARY(jb) = false;
+        m.UPSTREAM_INTERNAL_HEAD(jb) = false;
+      }
+      if (u < 0) {
+        // The outflow of branch jjb enters here.
+        m.UPSTREAM_FLOW_BOUNDARY(jb) = true;
+        m.UPSTREAM_FLOW_FROM_BRANCH(jb) = true;
+        m.UPSTREAM_FED_BY_BRANCH(jb) = true;
+        m.UPSTREAM_HEAD_BOUNDARY(jb) = false;
+        m.BRANCH_UPSTREAM_HEAD_SEGMENT(jb) = segment;
+        for (Int k = 1; k <= m.BRANCH_COUNT; ++k) {
+          if (m.BRANCH_DOWNSTREAM_SEGMENT(k) == segment) {
+            m.OUTFLOW_RECEIVING_BRANCH(k) = jb;
+            break;
           }
         }
-        break;  // the first branch holding the segment decides
       }
     }
     m.DOWNSTREAM_INTERNAL_HEAD(jb) = d >= 1;
