@@ -24,6 +24,10 @@ void ReadOutputAndConstituentCards(Model& m, ControlCards& cards);
 // units that need only the values read are called from here too.
 void CheckControlValues(Model& m, const ControlSources& sources);
 
+// The keyword that turns an option on; keywords match only as whole
+// 8-character values.
+inline const Text<8> kOn("      ON");
+
 // Field readers shared by both halves, with the range checks of the
 // index-bearing fields.
 // A segment of the grid, 1 .. SEGMENT_COUNT.

@@ -14,7 +14,6 @@ namespace rv {
 
 namespace {
 
-const Text<8> kOn("      ON");
 const Text<8> kOff("     OFF");
 
 bool On(const Text<8>& keyword) { return keyword == kOn; }
