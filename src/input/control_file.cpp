@@ -299,15 +299,13 @@ void ReadDeviceCards(Model& m, ControlCards& c) {
     m.Q_PUMP(k) = c.RealValue(8, {"Q_PUMP", k});
     m.PUMP_POSITION(k) = c.Keyword(9, {"PUMP_POSITION", k});
   });
-  c.Card(44);
-  c.Lines(m.PUMP_COUNT, [&](Int k) {
-    m.PUMP_DOWNSTREAM_INFLOW_PLACEMENT(k) = c.Keyword(1, {"PUMP_DOWNSTREAM_INFLOW_PLACEMENT", k});
-    m.EL_PUMP_DOWNSTREAM_INFLOW_TOP(k) = c.RealValue(2, {"EL_PUMP_DOWNSTREAM_INFLOW_TOP", k});
-    m.EL_PUMP_DOWNSTREAM_INFLOW_BOTTOM(k) =
-        c.RealValue(3, {"EL_PUMP_DOWNSTREAM_INFLOW_BOTTOM", k});
-    m.K_PUMP_WITHDRAWAL_TOP(k) = ReadLayer(m, c, 4, {"K_PUMP_WITHDRAWAL_TOP", k});
-    m.K_PUMP_WITHDRAWAL_BOTTOM(k) = ReadLayer(m, c, 5, {"K_PUMP_WITHDRAWAL_BOTTOM", k});
-  });
+  ReadDeviceEndCard(m, c, 44, m.PUMP_COUNT,
+                    {m.PUMP_DOWNSTREAM_INFLOW_PLACEMENT, m.EL_PUMP_DOWNSTREAM_INFLOW_TOP,
+                     m.EL_PUMP_DOWNSTREAM_INFLOW_BOTTOM, m.K_PUMP_WITHDRAWAL_TOP,
+                     m.K_PUMP_WITHDRAWAL_BOTTOM,
+                     {"PUMP_DOWNSTREAM_INFLOW_PLACEMENT", "EL_PUMP_DOWNSTREAM_INFLOW_TOP",
+                      "EL_PUMP_DOWNSTREAM_INFLOW_BOTTOM", "K_PUMP_WITHDRAWAL_TOP",
+                      "K_PUMP_WITHDRAWAL_BOTTOM"}});
 }
 
 // Cards 56-59: blending and the avoidance rules.
