@@ -136,17 +136,12 @@ void BuildDeviceTables(Model& m) {
 }
 
 void BuildOutletTables(Model& m) {
-  const Int slots = m.MAX_BRANCH_STRUCTURES;
   const Int nb = m.BRANCH_COUNT;
-  m.STRUCTURE_ELEVATION.Create(slots, nb);
-  m.STRUCTURE_WIDTH.Create(slots, nb);
-  m.QSTR.Create(slots, nb);
-  m.STRUCTURE_TOP_LAYER_LIMIT.Create(slots, nb);
-  m.STRUCTURE_BOTTOM_LAYER_LIMIT.Create(slots, nb);
-  m.STRUCTURE_SINK_TYPE.Create(slots, nb);
-  m.STRUCTURE_POINT_SINK.Create(slots, nb);
+  // Created zero-filled: every QSTR slot starts at 0.
+  CreateEach(Extents(m.MAX_BRANCH_STRUCTURES, nb), m.STRUCTURE_ELEVATION, m.STRUCTURE_WIDTH,
+             m.QSTR, m.STRUCTURE_TOP_LAYER_LIMIT, m.STRUCTURE_BOTTOM_LAYER_LIMIT,
+             m.STRUCTURE_SINK_TYPE, m.STRUCTURE_POINT_SINK);
   m.LAYER_OUTFLOW_WORK.Create(m.LAYER_COUNT);
-  m.QSTR.Fill(0.0);
 
   // The slots behind N_STRUCTURES are left for the extra outlets, which the
   // step flows fill before using them.
