@@ -34,11 +34,8 @@ void CheckLayerCount(const Model& m) {
 // The first branch of the model whose segments hold `segment`, the branch to
 // which an end of branch jb is joined.
 Int BranchHolding(const Model& m, Int segment, Int jb, const char* end) {
-  for (Int j = 1; j <= m.BRANCH_COUNT; ++j) {
-    if (m.BRANCH_UPSTREAM_SEGMENT(j) <= segment && segment <= m.BRANCH_DOWNSTREAM_SEGMENT(j)) {
-      return j;
-    }
-  }
+  const Int j = BranchOfSegment(m, segment);
+  if (j != 0) return j;
   StopInputError("branch " + std::to_string(jb) + ": its " + end + " end is joined to segment " +
                  std::to_string(segment) + ", which lies in no branch");
 }
@@ -377,6 +374,13 @@ void GradientFactors(Model& m) {
 }
 
 }  // namespace
+
+Int BranchOfSegment(const Model& m, Int i) {
+  for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
+    if (m.BRANCH_UPSTREAM_SEGMENT(jb) <= i && i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb)) return jb;
+  }
+  return 0;
+}
 
 void ComputeBranchSlopes(Model& m) {
   for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {

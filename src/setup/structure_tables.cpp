@@ -7,6 +7,7 @@
 #include "output/fatal_exits.h"
 #include "platform/diagnostics.h"
 #include "platform/format.h"
+#include "setup/geometry.h"
 
 namespace rv {
 
@@ -66,14 +67,6 @@ const DeviceKind kDeviceKinds[] = {
      &Model::PUMP_DOWNSTREAM_INFLOW_PLACEMENT, &Model::EL_PUMP_DOWNSTREAM_INFLOW_TOP,
      &Model::EL_PUMP_DOWNSTREAM_INFLOW_BOTTOM},
 };
-
-// The first branch whose segments hold segment i; 0 when none does.
-Int BranchOfSegment(const Model& m, Int i) {
-  for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
-    if (m.BRANCH_UPSTREAM_SEGMENT(jb) <= i && i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb)) return jb;
-  }
-  return 0;
-}
 
 // The first waterbody whose branches hold branch jb; 0 when none does.
 Int WaterbodyOfBranch(const Model& m, Int jb) {
