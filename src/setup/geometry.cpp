@@ -40,6 +40,18 @@ Int BranchHolding(const Model& m, Int segment, Int jb, const char* end) {
                  std::to_string(segment) + ", which lies in no branch");
 }
 
+// Visits every column of waterbody jw, branch by branch from the boundary
+// column before each branch's first segment to the one after its last:
+// visit(jb, i).
+template <class Visit>
+void EachBranchColumn(const Model& m, Int jw, Visit&& visit) {
+  for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
+    for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb) - 1; i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb) + 1; ++i) {
+      visit(jb, i);
+    }
+  }
+}
+
 // Smallest and largest layer height over every waterbody (the bottom row
 // excluded).
 void LayerHeightStatistics(Model& m) {
@@ -148,16 +160,14 @@ void SetBranchTables(Model& m) {
 void WidthsOutsideActiveGrid(Model& m) {
   auto& b = m.WIDTH;
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
-    for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
+    EachBranchColumn(m, jw, [&](Int jb, Int i) {
       const bool level = m.BRANCH_SLOPE(jb) == 0.0;
-      for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb) - 1; i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb) + 1;
-           ++i) {
-        b(1, i) = b(2, i);
-        const Int kb = m.K_BOTTOM(i);
-        for (Int k = kb + 1; k <= m.LAYER_COUNT; ++k)
-          b(k, i) = level ? b(kb, i) : kWidthBelowSlopedBottom;
+      b(1, i) = b(2, i);
+      const Int kb = m.K_BOTTOM(i);
+      for (Int k = kb + 1; k <= m.LAYER_COUNT; ++k) {
+        b(k, i) = level ? b(kb, i) : kWidthBelowSlopedBottom;
       }
-    }
+    });
   }
 }
 
@@ -451,23 +461,15 @@ void SetSurfaceAndBottomLayers(Model& m) {
 
     if (cold) {
       // Z measured from the top of layer KT of the waterbody.
-      for (Int jb = bs; jb <= be; ++jb) {
-        for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb) - 1; i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb) + 1;
-             ++i) {
-          for (Int k = m.K_TOP_SEGMENT(i) + 1; k <= m.KT(jw) - 1; ++k) m.Z(i) -= h(k, jw);
-        }
-      }
+      EachBranchColumn(m, jw, [&](Int, Int i) {
+        for (Int k = m.K_TOP_SEGMENT(i) + 1; k <= m.KT(jw) - 1; ++k) m.Z(i) -= h(k, jw);
+      });
       // Even the lowest surface far above the top of layer KT: start one
       // layer higher.
       if (!m.VERTICAL_PROFILE_FILE(jw) &&
           m.LOWEST_SURFACE_DEVIATION(jw) < -0.8 * h(m.KT(jw) - 1, jw)) {
         m.KT(jw) = std::max(m.KT(jw) - 1, Int{2});
-        for (Int jb = bs; jb <= be; ++jb) {
-          for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb) - 1; i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb) + 1;
-               ++i) {
-            m.Z(i) += h(m.KT(jw), jw);
-          }
-        }
+        EachBranchColumn(m, jw, [&](Int, Int i) { m.Z(i) += h(m.KT(jw), jw); });
       }
       if (m.KT(jw) > kmx - 1) {
         StopInputError(Place(jw, deepest_branch, deepest_segment) +
