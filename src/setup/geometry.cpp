@@ -261,8 +261,7 @@ void AreasVolumesDepths(Model& m, Int jw, Int jb) {
     Real surface_area =
         ks != kt ? b(ks, i) * (el(kt, i) - el(ks + 1, i) - z * cosa) / cosa : thickness * b(kt, i);
     for (Int k = ks + 1; k <= kt; ++k) surface_area += area(k, i);
-    m.SURFACE_LAYER_AREA(i) = surface_area;
-    m.SURFACE_LAYER_AREA_NEW(i) = surface_area;
+    m.SURFACE_LAYER_AREA(i) = surface_area;  // its new level is copied after the last branch
     m.SURFACE_LAYER_WIDTH(i) = surface_area / thickness;
   }
 
