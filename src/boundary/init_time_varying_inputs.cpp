@@ -225,13 +225,13 @@ void InitTimeVaryingInputs(Model& m) {
   b.WIND_SHELTER_UNIT = m.NEXT_FREE_UNIT;
   OpenSeriesFile(m, b.WIND_SHELTER_UNIT, m.WIND_SHELTER_FILE);
   b.WIND_SHELTER_NEXT_DAY = ReadWindShelterRecord(m, kFirstRecord);
-  for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) m.WIND_SHELTERING(i) = b.WIND_SHELTERING_NEXT(i);
+  CopyWhole(b.WIND_SHELTERING_NEXT, m.WIND_SHELTERING);
   b.WIND_SHELTER_NEXT_DAY = ReadWindShelterRecord(m, b.WIND_SHELTER_NEXT_DAY);
 
   const Int shade_unit = m.NEXT_FREE_UNIT + 1;
   OpenSeriesFile(m, shade_unit, m.SHADING_FILE);
   ReadShadingTable(m, shade_unit);
-  for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) m.SHADE(i) = m.SHADE_INPUT(i);
+  CopyWhole(m.SHADE_INPUT, m.SHADE);
 
   // Every further file takes the next unit of the counter as it is opened.
   Int counter = m.NEXT_FREE_UNIT + 2;

@@ -135,9 +135,7 @@ void ReadTimeVaryingInputs(Model& m, Real& next_input_day) {
   // 1. Wind sheltering, one record for all segments.
   Advance(
       m, b.WIND_SHELTER_NEXT_DAY, next_input_day,
-      [&] {
-        for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) m.WIND_SHELTERING(i) = b.WIND_SHELTERING_NEXT(i);
-      },
+      [&] { CopyWhole(b.WIND_SHELTERING_NEXT, m.WIND_SHELTERING); },
       [&](Real last) { return ReadWindShelterRecord(m, last); });
 
   // 2-3. Meteorology and light extinction, waterbody by waterbody.

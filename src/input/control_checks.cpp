@@ -16,8 +16,6 @@ namespace rv {
 
 namespace {
 
-const Text<8> kOn("      ON");
-
 std::string Shown(Real value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.10g", value);

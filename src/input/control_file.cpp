@@ -17,14 +17,16 @@ constexpr int kSlopeDecimals = 3;  // implied decimals of the branch-slope field
 
 }  // namespace
 
-bool InSomeBranch(const Model& m, Int segment) {
+Int FirstBranchHolding(const Model& m, Int segment) {
   for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
     if (m.BRANCH_UPSTREAM_SEGMENT(jb) <= segment && segment <= m.BRANCH_DOWNSTREAM_SEGMENT(jb)) {
-      return true;
+      return jb;
     }
   }
-  return false;
+  return 0;
 }
+
+bool InSomeBranch(const Model& m, Int segment) { return FirstBranchHolding(m, segment) != 0; }
 
 Int ReadGridSegment(const Model& m, ControlCards& cards, int field, const ControlItem& item) {
   return cards.Integer(field, item, 1, m.SEGMENT_COUNT, "a segment of the grid");
@@ -101,14 +103,8 @@ void ReadBranchCard(Model& m, ControlCards& c) {
     }
     if (u < -1) {
       const Int n = -u;
-      bool matched = false;
-      for (Int jjb = 1; jjb <= m.BRANCH_COUNT; ++jjb) {
-        if (m.BRANCH_UPSTREAM_SEGMENT(jjb) <= n && n <= m.BRANCH_DOWNSTREAM_SEGMENT(jjb)) {
-          matched = n == m.BRANCH_DOWNSTREAM_SEGMENT(jjb);
-          break;
-        }
-      }
-      if (!matched) {
+      const Int jjb = FirstBranchHolding(m, n);
+      if (jjb == 0 || n != m.BRANCH_DOWNSTREAM_SEGMENT(jjb)) {
         c.Reject(upstream, std::to_string(u) +
                                " names no branch's downstream segment: the upstream end would "
                                "have no boundary");
@@ -303,15 +299,13 @@ void ReadDeviceCards(Model& m, ControlCards& c) {
     m.Q_PUMP(k) = c.RealValue(8, {"Q_PUMP", k});
     m.PUMP_POSITION(k) = c.Keyword(9, {"PUMP_POSITION", k});
   });
-  c.Card(44);
-  c.Lines(m.PUMP_COUNT, [&](Int k) {
-    m.PUMP_DOWNSTREAM_INFLOW_PLACEMENT(k) = c.Keyword(1, {"PUMP_DOWNSTREAM_INFLOW_PLACEMENT", k});
-    m.EL_PUMP_DOWNSTREAM_INFLOW_TOP(k) = c.RealValue(2, {"EL_PUMP_DOWNSTREAM_INFLOW_TOP", k});
-    m.EL_PUMP_DOWNSTREAM_INFLOW_BOTTOM(k) =
-        c.RealValue(3, {"EL_PUMP_DOWNSTREAM_INFLOW_BOTTOM", k});
-    m.K_PUMP_WITHDRAWAL_TOP(k) = ReadLayer(m, c, 4, {"K_PUMP_WITHDRAWAL_TOP", k});
-    m.K_PUMP_WITHDRAWAL_BOTTOM(k) = ReadLayer(m, c, 5, {"K_PUMP_WITHDRAWAL_BOTTOM", k});
-  });
+  ReadDeviceEndCard(m, c, 44, m.PUMP_COUNT,
+                    {m.PUMP_DOWNSTREAM_INFLOW_PLACEMENT, m.EL_PUMP_DOWNSTREAM_INFLOW_TOP,
+                     m.EL_PUMP_DOWNSTREAM_INFLOW_BOTTOM, m.K_PUMP_WITHDRAWAL_TOP,
+                     m.K_PUMP_WITHDRAWAL_BOTTOM,
+                     {"PUMP_DOWNSTREAM_INFLOW_PLACEMENT", "EL_PUMP_DOWNSTREAM_INFLOW_TOP",
+                      "EL_PUMP_DOWNSTREAM_INFLOW_BOTTOM", "K_PUMP_WITHDRAWAL_TOP",
+                      "K_PUMP_WITHDRAWAL_BOTTOM"}});
 }
 
 // Cards 56-59: blending and the avoidance rules.

@@ -1,4 +1,5 @@
-// The two halves of the control-file reader and the checks made after it.
+// The two halves of the control-file reader, the checks made after it, and
+// the branch lookup the option switches share with it.
 #pragma once
 
 #include <string_view>
@@ -23,6 +24,10 @@ void ReadOutputAndConstituentCards(Model& m, ControlCards& cards);
 // units that need only the values read are called from here too.
 void CheckControlValues(Model& m, const ControlSources& sources);
 
+// The keyword that turns an option on; keywords match only as whole
+// 8-character values.
+inline const Text<8> kOn("      ON");
+
 // Field readers shared by both halves, with the range checks of the
 // index-bearing fields.
 // A segment of the grid, 1 .. SEGMENT_COUNT.
@@ -39,6 +44,9 @@ Int ReadBranch(const Model& m, ControlCards& cards, int field, const ControlItem
 Int ReadCount(ControlCards& cards, int field, const ControlItem& item, std::int64_t capacity,
               std::string_view capacity_name);
 
+// The first branch whose segment range (BRANCH_UPSTREAM_SEGMENT ..
+// BRANCH_DOWNSTREAM_SEGMENT) holds the segment; 0 when none does.
+Int FirstBranchHolding(const Model& m, Int segment);
 // True when the segment lies in the segment range of some branch.
 bool InSomeBranch(const Model& m, Int segment);
 

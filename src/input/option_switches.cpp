@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "input/control_file_internal.h"
 #include "input/control_input.h"
 #include "model/model.h"
 
@@ -13,7 +14,6 @@ namespace rv {
 
 namespace {
 
-const Text<8> kOn("      ON");
 const Text<8> kOff("     OFF");
 
 bool On(const Text<8>& keyword) { return keyword == kOn; }
@@ -111,38 +111,31 @@ void DeriveBranchBoundaries(Model& m) {
     m.DOWNSTREAM_FLOW_BOUNDARY(jb) = d == 0;
     m.UPSTREAM_HEAD_BOUNDARY(jb) = u != 0;
     m.UPSTREAM_INTERNAL_HEAD(jb) = u >= 1;
-    if (u != 0) {
-      const Int segment = std::abs(u);
-      for (Int jjb = 1; jjb <= m.BRANCH_COUNT; ++jjb) {
-        if (!(m.BRANCH_UPSTREAM_SEGMENT(jjb) <= segment &&
-              segment <= m.BRANCH_DOWNSTREAM_SEGMENT(jjb))) {
-          continue;
-        }
-        if (segment == m.BRANCH_DOWNSTREAM_SEGMENT(jjb)) {
-          if (m.BRANCH_DOWNSTREAM_HEAD_SEGMENT(jjb) == m.BRANCH_UPSTREAM_SEGMENT(jb)) {
-            // The two branches continue each other.
-            m.UPSTREAM_FLOW_BOUNDARY(jb) = true;
-            m.UPSTREAM_CONTINUES_BRANCH(jb) = true;
-            m.UPSTREAM_FED_BY_BRANCH(jb) = true;
-            m.UPSTREAM_HEAD_BOUNDARY(jb) = false;
-            m.UPSTREAM_INTERNAL_HEAD(jb) = false;
-          }
-          if (u < 0) {
-            // The outflow of branch jjb enters here.
-            m.UPSTREAM_FLOW_BOUNDARY(jb) = true;
-            m.UPSTREAM_FLOW_FROM_BRANCH(jb) = true;
-            m.UPSTREAM_FED_BY_BRANCH(jb) = true;
-            m.UPSTREAM_HEAD_BOUNDARY(jb) = false;
-            m.BRANCH_UPSTREAM_HEAD_SEGMENT(jb) = segment;
-            for (Int k = 1; k <= m.BRANCH_COUNT; ++k) {
-              if (m.BRANCH_DOWNSTREAM_SEGMENT(k) == segment) {
-                m.OUTFLOW_RECEIVING_BRANCH(k) = jb;
-                break;
-              }
-            }
+    // The first branch holding the segment decides.
+    const Int segment = std::abs(u);
+    const Int jjb = u != 0 ? FirstBranchHolding(m, segment) : 0;
+    if (jjb != 0 && segment == m.BRANCH_DOWNSTREAM_SEGMENT(jjb)) {
+      if (m.BRANCH_DOWNSTREAM_HEAD_SEGMENT(jjb) == m.BRANCH_UPSTREAM_SEGMENT(jb)) {
+        // The two branches continue each other.
+        m.UPSTREAM_FLOW_BOUNDARY(jb) = true;
+        m.UPSTREAM_CONTINUES_BRANCH(jb) = true;
+        m.UPSTREAM_FED_BY_BRANCH(jb) = true;
+        m.UPSTREAM_HEAD_BOUNDARY(jb) = false;
+        m.UPSTREAM_INTERNAL_HEAD(jb) = false;
+      }
+      if (u < 0) {
+        // The outflow of branch jjb enters here.
+        m.UPSTREAM_FLOW_BOUNDARY(jb) = true;
+        m.UPSTREAM_FLOW_FROM_BRANCH(jb) = true;
+        m.UPSTREAM_FED_BY_BRANCH(jb) = true;
+        m.UPSTREAM_HEAD_BOUNDARY(jb) = false;
+        m.BRANCH_UPSTREAM_HEAD_SEGMENT(jb) = segment;
+        for (Int k = 1; k <= m.BRANCH_COUNT; ++k) {
+          if (m.BRANCH_DOWNSTREAM_SEGMENT(k) == segment) {
+            m.OUTFLOW_RECEIVING_BRANCH(k) = jb;
+            break;
           }
         }
-        break;  // the first branch holding the segment decides
       }
     }
     m.DOWNSTREAM_INTERNAL_HEAD(jb) = d >= 1;
@@ -156,8 +149,6 @@ void DeriveBranchBoundaries(Model& m) {
 }  // namespace
 
 void DeriveInitialSwitches(Model& m) {
-  m.VERTICAL_PROFILE_FILE.Fill(false);
-  m.LONGITUDINAL_PROFILE_FILE.Fill(false);
   m.RESTART_IN = On(m.RESTART_IN_SWITCH);
   m.CONSTITUENTS_ACTIVE = On(m.CONSTITUENTS_SWITCH);
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
@@ -211,9 +202,7 @@ void DeriveOptionSwitches(Model& m) {
   DeriveOn(m.EVAPORATION_VT_FORM, m.EVAPORATION_VT_FORM_SWITCH);
   DeriveOn(m.PRECIPITATION, m.PRECIPITATION_SWITCH);
   m.RESTART_OUT = On(m.RESTART_OUT_SWITCH);
-  for (Int jt = 1; jt <= m.TRIBUTARY_COUNT; ++jt) {
-    m.TRIBUTARY_INTERPOLATE(jt) = On(m.TRIBUTARY_INTERPOLATE_SWITCH(jt));
-  }
+  DeriveOn(m.TRIBUTARY_INTERPOLATE, m.TRIBUTARY_INTERPOLATE_SWITCH);
   DeriveOn(m.DISTRIBUTED_TRIBUTARY_INTERPOLATE, m.DISTRIBUTED_TRIBUTARY_INTERPOLATE_SWITCH);
   DeriveOn(m.HEAD_INTERPOLATE, m.HEAD_INTERPOLATE_SWITCH);
   DeriveOn(m.INFLOW_INTERPOLATE, m.INFLOW_INTERPOLATE_SWITCH);

@@ -202,25 +202,45 @@ class Reader final : public RestartItemVisitor {
                    " values that the dimension cards of this run give it");
     }
     in_.EndRecord();
+    last_record_ = record;
+    last_title_ = title;
   }
 
+  // Nothing but blank lines may follow the last record.
+  void CheckNothingFollows() {
+    for (std::string line; m_.io.ReadLine(unit_, line);) {
+      if (line.find_first_not_of(" \t,") != std::string::npos) {
+        Mismatch(last_record_, last_title_,
+                 "more values follow the last record than the dimension cards of this run "
+                 "need");
+      }
+    }
+  }
+
+  // True once the reader has stopped the run for a file of other dimensions.
+  bool MismatchFound() const { return mismatch_found_; }
+
+ private:
   template <class T>
   void Read(std::string_view name, std::span<T> values, T (FreeFormatReader::*read)(std::string_view)) {
     for (T& v : values) v = (in_.*read)(name);
     count_ += values.size();
   }
 
-  [[noreturn]] void Mismatch(int record, std::string_view title, const std::string& problem) const {
+  [[noreturn]] void Mismatch(int record, std::string_view title, const std::string& problem) {
+    mismatch_found_ = true;
     StopInputError(m_.io.FileName(unit_), m_.io.LineNumber(unit_),
                    "record " + std::to_string(record) + " (" + std::string(title) + ")",
                    problem + ": the restart file was written by a run with other dimensions");
   }
 
- private:
   Model& m_;
   FreeFormatReader& in_;
   int unit_;
   std::size_t count_ = 0;  // values of the record in hand
+  int last_record_ = 0;    // the record read last, and its title
+  std::string last_title_;
+  bool mismatch_found_ = false;
 };
 
 }  // namespace
@@ -232,14 +252,16 @@ void WriteRestartRecords(Model& m, FreeFormatWriter& writer) {
 
 void ReadRestartRecords(Model& m, FreeFormatReader& reader, int unit) {
   Reader visitor(m, reader, unit);
-  VisitRestartRecords(m, visitor);
-  // Nothing but blank lines may follow the last record.
-  for (std::string line; m.io.ReadLine(unit, line);) {
-    if (line.find_first_not_of(" \t,") != std::string::npos) {
-      visitor.Mismatch(kRestartRecordCount, "temperature and constituents",
-                       "more values follow the last record than the dimension cards of this run "
-                       "need");
-    }
+  try {
+    VisitRestartRecords(m, visitor);
+    visitor.CheckNothingFollows();
+  } catch (const RunStop& stop) {
+    if (visitor.MismatchFound()) throw;
+    // A short record or a value of the wrong kind is most often a file of
+    // other dimensions too.
+    throw RunStop(stop.Status(), std::string(stop.what()) +
+                                     " (a restart file can only be read by a run with the "
+                                     "dimension cards of the run that wrote it)");
   }
 }
 

@@ -43,7 +43,9 @@ void WriteRestartRecords(Model& m, FreeFormatWriter& writer);
 // Reads records 1 to 12 through `reader` from the file open on `unit`,
 // checking that every record holds exactly the values this run's dimensions
 // give it and that nothing follows the last record; a mismatch stops the run
-// (status 2) naming the file, the line and the record.
+// (status 2) naming the file, the line and the record.  Any other stop while
+// reading (a short file, a value of the wrong kind) adds that a restart file
+// can only be read by a run with the dimension cards of the run that wrote it.
 void ReadRestartRecords(Model& m, FreeFormatReader& reader, int unit);
 
 }  // namespace rv

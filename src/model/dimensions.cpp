@@ -51,7 +51,7 @@ void DeriveCounts(Dimensions& d) {
   d.ALKALINITY_INDEX = d.TIC_INDEX + 1;
   d.ZOOPLANKTON_INDEX = d.ALKALINITY_INDEX + 1;
   d.CONSTITUENT_COUNT = d.ZOOPLANKTON_INDEX;
-  const Int devices = d.GATE_COUNT + d.SPILLWAY_COUNT + d.PIPE_COUNT + d.PUMP_COUNT;
+  const Int devices = static_cast<Int>(device_total);  // fits: checked above
   d.TRIBUTARY_CAPACITY = d.TRIBUTARY_COUNT + devices;
   d.WITHDRAWAL_CAPACITY = d.WITHDRAWAL_COUNT + devices;
   d.EPIPHYTON_GROUP_DIM = std::max<Int>(1, d.EPIPHYTON_GROUP_COUNT);

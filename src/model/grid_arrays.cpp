@@ -25,10 +25,8 @@ void CreateGridArrays(Model& m) {
   CreateEach(Extents(nl, ns), m.WIDTH, m.EL_LAYER_TOP, m.WIDTH_LAYER_BOTTOM,
              m.WIDTH_DOWNSTREAM_FACE, m.CELL_AREA, m.BHR, m.CELL_VOLUME, m.DEPTH,
              m.DEPTH_LAYER_CENTRE, m.CUMULATIVE_LAYER_DEPTH);
-  m.LAYER_HEIGHT.Create(nl, nw);
-  m.LAYER_CENTRE_SPACING.Create(nl, nw);
-  m.DISTANCE_FROM_UPSTREAM_END.Create(ns, nb);
-  m.DISTANCE_FROM_DOWNSTREAM_END.Create(ns, nb);
+  CreateEach(Extents(nl, nw), m.LAYER_HEIGHT, m.LAYER_CENTRE_SPACING);
+  CreateEach(Extents(ns, nb), m.DISTANCE_FROM_UPSTREAM_END, m.DISTANCE_FROM_DOWNSTREAM_END);
 
   // Hydrodynamic work fields.
   CreateEach(Extents(nl, ns), m.HYDROSTATIC_PRESSURE, m.U_SAVED, m.W_SAVED, m.AZ_SAVED,
@@ -41,10 +39,8 @@ void CreateGridArrays(Model& m) {
   CreateEach(Extents(nl, ns), m.T2, m.T_SOURCE_SINK, m.HORIZONTAL_FACE_FLUX, m.SEDIMENT,
              m.AEROBIC_FACTOR, m.ANOXIC_FACTOR, m.OXYGEN_PRESENT_FACTOR, m.KINETIC_RATE_FIELD_1,
              m.KINETIC_RATE_FIELD_2);
-  m.C_OLD.Create(nl, ns, nc);
-  m.C_BOUNDARY_SOURCE_SINK.Create(nl, ns, nc);
-  m.EPI.Create(nl, ns, ne);
-  m.EPIPHYTON_PER_VOLUME.Create(nl, ns, ne);
+  CreateEach(Extents(nl, ns, nc), m.C_OLD, m.C_BOUNDARY_SOURCE_SINK);
+  CreateEach(Extents(nl, ns, ne), m.EPI, m.EPIPHYTON_PER_VOLUME);
 
   // Branch boundary profiles.
   CreateEach(Extents(nl, nb), m.Q_UPSTREAM_HEAD, m.Q_DOWNSTREAM_HEAD, m.VOLUME_UPSTREAM_HEAD,
@@ -59,16 +55,13 @@ void CreateGridArrays(Model& m) {
              m.C_BRANCH_OUTFLOW);
 
   // Initial profiles.
-  m.T_VERTICAL_PROFILE.Create(nl, nw);
-  m.SEDIMENT_VERTICAL_PROFILE.Create(nl, nw);
+  CreateEach(Extents(nl, nw), m.T_VERTICAL_PROFILE, m.SEDIMENT_VERTICAL_PROFILE);
   m.C_VERTICAL_PROFILE.Create(nl, nc, nw);
   m.EPIPHYTON_VERTICAL_PROFILE.Create(nl, nw, m.EPIPHYTON_GROUP_COUNT);
 
   // Epiphyton options.
-  m.EPIPHYTON_CALCULATION_SWITCH.Create(nw, ne);
-  m.EPIPHYTON_PRINT_SWITCH.Create(nw, ne);
-  m.EPIPHYTON_INITIAL.Create(nw, ne);
-  CreateEach(Extents(nw, ne), m.EPIPHYTON_CALCULATION, m.EPIPHYTON_PRINT,
+  CreateEach(Extents(nw, ne), m.EPIPHYTON_CALCULATION_SWITCH, m.EPIPHYTON_PRINT_SWITCH,
+             m.EPIPHYTON_INITIAL, m.EPIPHYTON_CALCULATION, m.EPIPHYTON_PRINT,
              m.EPIPHYTON_INITIAL_UNIFORM, m.EPIPHYTON_INITIAL_VERTICAL_PROFILE,
              m.EPIPHYTON_INITIAL_LONGITUDINAL_PROFILE);
 
@@ -84,8 +77,7 @@ void CreateGridArrays(Model& m) {
   m.WITHDRAWAL_OUTPUT_C.Create(nc, items);
   m.WITHDRAWAL_OUTPUT_DERIVED.Create(nd, items);
   m.WITHDRAWAL_OUTPUT_C_TEXT.Create(nc);
-  m.WITHDRAWAL_OUTPUT_DERIVED_TEXT.Create(nd);
-  m.WITHDRAWAL_OUTPUT_DERIVED_WORK.Create(nd);
+  CreateEach(nd, m.WITHDRAWAL_OUTPUT_DERIVED_TEXT, m.WITHDRAWAL_OUTPUT_DERIVED_WORK);
   CreateEach(Extents(nl, ns), m.CELL_TEXT, m.SPREADSHEET_CELL_TEXT, m.LIMIT_CELL_TEXT);
 
   // Branch boundary and connection flags.
@@ -123,19 +115,14 @@ void CreateGridArrays(Model& m) {
   m.ALGAL_LIMIT_PRINT.Create(m.ALGAL_GROUP_COUNT);
 
   // Interpolation switches.
-  m.INFLOW_INTERPOLATE.Create(nb);
-  m.DISTRIBUTED_TRIBUTARY_INTERPOLATE.Create(nb);
-  m.HEAD_INTERPOLATE.Create(nb);
+  CreateEach(nb, m.INFLOW_INTERPOLATE, m.DISTRIBUTED_TRIBUTARY_INTERPOLATE, m.HEAD_INTERPOLATE);
   m.STRUCTURE_INTERPOLATE.Create(m.MAX_BRANCH_STRUCTURES, nb);
   m.TRIBUTARY_INTERPOLATE.Create(m.TRIBUTARY_COUNT);
-  m.WITHDRAWAL_INTERPOLATE.Create(m.WITHDRAWAL_COUNT);
-  m.GROUP_INTERPOLATE.Create(m.WITHDRAWAL_COUNT);
-  m.METEOROLOGY_INTERPOLATE.Create(nw);
-  m.EXTINCTION_INTERPOLATE.Create(nw);
+  CreateEach(m.WITHDRAWAL_COUNT, m.WITHDRAWAL_INTERPOLATE, m.GROUP_INTERPOLATE);
+  CreateEach(nw, m.METEOROLOGY_INTERPOLATE, m.EXTINCTION_INTERPOLATE);
 
   // Tributary, cell and device flags.
-  m.TRIBUTARY_BY_DENSITY.Create(m.TRIBUTARY_CAPACITY);
-  m.TRIBUTARY_SPECIFIED.Create(m.TRIBUTARY_CAPACITY);
+  CreateEach(m.TRIBUTARY_CAPACITY, m.TRIBUTARY_BY_DENSITY, m.TRIBUTARY_SPECIFIED);
   m.SINGLE_LAYER_SEGMENT.Create(ns);
   m.BARRIER_CELL.Create(nl, ns);
   m.BRANCH_ICE_THICKNESS_FLAG.Create(nb);

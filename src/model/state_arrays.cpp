@@ -47,18 +47,14 @@ void CreateStateArrays(Model& m) {
 
   CreateEach(br, m.QIN_INPUT, m.TIN_INPUT, m.OUTFLOW_RECEIVING_BRANCH, m.QIN_FROM_STRUCTURES,
              m.TIN_FROM_STRUCTURES, m.STEP_STRUCTURE_COUNT);
-  m.CIN_INPUT.Create(nc, br);
-  m.CIN_FROM_STRUCTURES.Create(nc, br);
+  CreateEach(Extents(nc, br), m.CIN_INPUT, m.CIN_FROM_STRUCTURES);
   m.DEVICE_WITHDRAWAL.Create(m.WITHDRAWAL_CAPACITY);
 
   const Int pipes = m.PIPE_COUNT;
   CreateEach(pipes, m.Q_PIPE_OLD, m.PIPE_DLT_OLD, m.Q_PIPE_OLD_SAVED, m.PIPE_DLT_OLD_SAVED);
-  for (Array<Real, 2>* profile :
-       {&m.PIPE_DEPTH, &m.PIPE_VELOCITY, &m.PIPE_DEPTH_OLD, &m.PIPE_VELOCITY_OLD,
-        &m.PIPE_DEPTH_SAVED, &m.PIPE_VELOCITY_SAVED, &m.PIPE_DEPTH_OLD_SAVED,
-        &m.PIPE_VELOCITY_OLD_SAVED}) {
-    profile->Create(Dimensions::PIPE_PROFILE_DIM, pipes);
-  }
+  CreateEach(Extents(Dimensions::PIPE_PROFILE_DIM, pipes), m.PIPE_DEPTH, m.PIPE_VELOCITY,
+             m.PIPE_DEPTH_OLD, m.PIPE_VELOCITY_OLD, m.PIPE_DEPTH_SAVED, m.PIPE_VELOCITY_SAVED,
+             m.PIPE_DEPTH_OLD_SAVED, m.PIPE_VELOCITY_OLD_SAVED);
 
   m.PIPE_POSITION.Create(pipes);
   m.SPILLWAY_POSITION.Create(m.SPILLWAY_COUNT);
@@ -68,37 +64,26 @@ void CreateStateArrays(Model& m) {
   m.DERIVED_OUTPUT_SWITCH.Create(Dimensions::DERIVED_CONSTITUENT_COUNT, wb);
   m.FLUX_OUTPUT_SWITCH.Create(Dimensions::KINETIC_FLUX_COUNT, wb);
   m.C_PRINT_SWITCH.Create(nc, wb);
-  m.INFLOW_CONCENTRATION_SWITCH.Create(nc, br);
+  CreateEach(Extents(nc, br), m.INFLOW_CONCENTRATION_SWITCH,
+             m.DISTRIBUTED_TRIBUTARY_CONCENTRATION_SWITCH, m.PRECIPITATION_CONCENTRATION_SWITCH);
   m.TRIBUTARY_CONCENTRATION_SWITCH.Create(nc, m.TRIBUTARY_COUNT);
-  m.DISTRIBUTED_TRIBUTARY_CONCENTRATION_SWITCH.Create(nc, br);
-  m.PRECIPITATION_CONCENTRATION_SWITCH.Create(nc, br);
 
-  const Int slots = m.MAX_BRANCH_STRUCTURES;
-  m.STRUCTURE_SINK_TYPE_CARD.Create(slots, br);
-  m.STRUCTURE_INTERPOLATE_SWITCH.Create(slots, br);
-  m.STRUCTURE_ELEVATION_CARD.Create(slots, br);
-  m.STRUCTURE_WIDTH_CARD.Create(slots, br);
-  m.STRUCTURE_TOP_LAYER_CARD.Create(slots, br);
-  m.STRUCTURE_BOTTOM_LAYER_CARD.Create(slots, br);
+  CreateEach(Extents(m.MAX_BRANCH_STRUCTURES, br), m.STRUCTURE_SINK_TYPE_CARD,
+             m.STRUCTURE_INTERPOLATE_SWITCH, m.STRUCTURE_ELEVATION_CARD, m.STRUCTURE_WIDTH_CARD,
+             m.STRUCTURE_TOP_LAYER_CARD, m.STRUCTURE_BOTTOM_LAYER_CARD);
 
-  m.C_CURRENT.Create(kmx, seg, nc);
-  m.C_NEW.Create(kmx, seg, nc);
-  m.C_KINETIC_SOURCE_SINK.Create(kmx, seg, nc);
+  CreateEach(Extents(kmx, seg, nc), m.C_CURRENT, m.C_NEW, m.C_KINETIC_SOURCE_SINK);
   m.CBOD_CELL_DECAY_RATE.Create(kmx, seg, m.CBOD_GROUP_COUNT);
-  for (Array<Real, 3>* limit :
-       {&m.ALGAL_LIGHT_LIMIT, &m.ALGAL_P_LIMIT, &m.ALGAL_N_LIMIT, &m.ALGAL_SI_LIMIT}) {
-    limit->Create(kmx, seg, m.ALGAL_GROUP_COUNT);
-  }
-  for (Array<Real, 3>* limit : {&m.EPIPHYTON_LIGHT_LIMIT, &m.EPIPHYTON_P_LIMIT,
-                                &m.EPIPHYTON_N_LIMIT, &m.EPIPHYTON_SI_LIMIT}) {
-    limit->Create(kmx, seg, m.EPIPHYTON_GROUP_COUNT);
-  }
+  CreateEach(Extents(kmx, seg, m.ALGAL_GROUP_COUNT), m.ALGAL_LIGHT_LIMIT, m.ALGAL_P_LIMIT,
+             m.ALGAL_N_LIMIT, m.ALGAL_SI_LIMIT);
+  CreateEach(Extents(kmx, seg, m.EPIPHYTON_GROUP_COUNT), m.EPIPHYTON_LIGHT_LIMIT,
+             m.EPIPHYTON_P_LIMIT, m.EPIPHYTON_N_LIMIT, m.EPIPHYTON_SI_LIMIT);
   m.ALGAL_RATE.Create(kmx, seg, m.ALGAL_GROUP_COUNT, kAlgalRateKinds);
   m.EPIPHYTON_RATE.Create(kmx, seg, m.EPIPHYTON_GROUP_COUNT, kEpiphytonRateKinds);
   m.ZOOPLANKTON_RATE.Create(kmx, seg, kZooplanktonRateKinds);
   m.HYDRO_FIELD.Create(kmx, seg, Dimensions::HYDRO_VARIABLE_COUNT);
-  m.KINETIC_FLUX.Create(kmx, seg, Dimensions::KINETIC_FLUX_COUNT);
-  m.KINETIC_FLUX_SUM.Create(kmx, seg, Dimensions::KINETIC_FLUX_COUNT);
+  CreateEach(Extents(kmx, seg, Dimensions::KINETIC_FLUX_COUNT), m.KINETIC_FLUX,
+             m.KINETIC_FLUX_SUM);
   m.DERIVED_QUANTITY.Create(kmx, seg, Dimensions::DERIVED_CONSTITUENT_COUNT);
 }
 

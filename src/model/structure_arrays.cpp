@@ -78,9 +78,7 @@ void CreateWithdrawalTables(Model& m) {
 
   CreateEach(slots, m.IWD, m.KTW, m.KBW, m.K_WITHDRAWAL_TOP_LIMIT, m.K_WITHDRAWAL_BOTTOM_LIMIT,
              m.WITHDRAWAL_BRANCH);
-  m.QWD.Create(slots);
-  m.EWD.Create(slots);
-  m.WITHDRAWAL_OWN_FILES.Create(slots);
+  CreateEach(slots, m.QWD, m.EWD, m.WITHDRAWAL_OWN_FILES);
   m.QSW.Create(m.LAYER_COUNT, slots);
   m.SELECTIVE_WITHDRAWAL_LAYER_WORK.Create(m.LAYER_COUNT);
 
@@ -94,9 +92,8 @@ void CreateWithdrawalTables(Model& m) {
   m.BLEND_UPDATE_TIMES.Create(m.DateListExtent());
 
   // Output locations and items: at most one per cell.
-  m.WITHDRAWAL_OUTPUT_SEGMENTS.Create(items);
-  m.TIME_SERIES_SEGMENTS.Create(items);
-  m.TIME_SERIES_VERTICAL_POSITION.Create(items);
+  CreateEach(items, m.WITHDRAWAL_OUTPUT_SEGMENTS, m.TIME_SERIES_SEGMENTS,
+             m.TIME_SERIES_VERTICAL_POSITION);
 }
 
 void CreateTributaryTables(Model& m) {

@@ -17,24 +17,33 @@ std::string WithoutBlanks(std::string_view field) {
   return s;
 }
 
-}  // namespace
-
-bool ParseCardInteger(std::string_view field, Int& value) {
+// A field read with its blanks removed; a blank field reads 0.
+NumberText FieldInteger(std::string_view field, Int& value) {
   const std::string s = WithoutBlanks(field);
   if (s.empty()) {
     value = 0;
-    return true;
+    return NumberText::kOk;
   }
-  return ParseDecimalInteger(s, value) == NumberText::kOk;
+  return ParseDecimalInteger(s, value);
 }
 
-bool ParseCardReal(std::string_view field, int implied_decimals, double& value) {
+NumberText FieldReal(std::string_view field, int implied_decimals, double& value) {
   const std::string s = WithoutBlanks(field);
   if (s.empty()) {
     value = 0.0;
-    return true;
+    return NumberText::kOk;
   }
-  return ParseDecimalReal(s, implied_decimals, value) == NumberText::kOk;
+  return ParseDecimalReal(s, implied_decimals, value);
+}
+
+}  // namespace
+
+bool ParseCardInteger(std::string_view field, Int& value) {
+  return FieldInteger(field, value) == NumberText::kOk;
+}
+
+bool ParseCardReal(std::string_view field, int implied_decimals, double& value) {
+  return FieldReal(field, implied_decimals, value) == NumberText::kOk;
 }
 
 CardReader::CardReader(ChannelTable& files, int unit) : files_(files), unit_(unit) {}
@@ -70,20 +79,16 @@ Text<8> CardReader::Keyword(int field) const { return Text<8>(FieldText(field));
 
 Int CardReader::Integer(int field, std::string_view what) const {
   const std::string text = FieldText(field);
-  const std::string s = WithoutBlanks(text);
   Int value = 0;
-  if (s.empty()) return 0;
-  const NumberText status = ParseDecimalInteger(s, value);
+  const NumberText status = FieldInteger(text, value);
   if (status != NumberText::kOk) Fail(field, what, NumberProblem(text, status, true));
   return value;
 }
 
 double CardReader::Real(int field, std::string_view what, int implied_decimals) const {
   const std::string text = FieldText(field);
-  const std::string s = WithoutBlanks(text);
   double value = 0.0;
-  if (s.empty()) return 0.0;
-  const NumberText status = ParseDecimalReal(s, implied_decimals, value);
+  const NumberText status = FieldReal(text, implied_decimals, value);
   if (status != NumberText::kOk) Fail(field, what, NumberProblem(text, status, false));
   return value;
 }

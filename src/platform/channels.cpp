@@ -117,10 +117,8 @@ class ChannelFile {
       size_ = pos_;
     }
     // A write after a read needs a positioning call in between.
-    if (seek_pending_ || last_was_read_) {
-      std::fseek(stream_, pos_, SEEK_SET);
-      seek_pending_ = false;
-    }
+    if (last_was_read_) seek_pending_ = true;
+    Seek();
     last_was_read_ = false;
     const auto put = [this](std::string_view s) {
       return s.empty() || std::fwrite(s.data(), 1, s.size(), stream_) == s.size();
@@ -233,10 +231,7 @@ void ChannelTable::OpenReadBack(int unit, std::string_view name) {
 
 // A message file is written anew by every run: whatever an earlier run left
 // in it is discarded when it is opened.
-void ChannelTable::OpenMessage(int unit, std::string_view name) {
-  Close(unit);
-  files_[unit] = OpenFile(name, OpenMode::kCreate);
-}
+void ChannelTable::OpenMessage(int unit, std::string_view name) { OpenNew(unit, name); }
 
 void ChannelTable::Close(int unit) { files_.erase(unit); }
 

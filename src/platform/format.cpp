@@ -17,24 +17,24 @@ std::string RightJustify(std::string s, int w) {
   return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
 }
 
-// |v| in fixed-point form with d decimals, the point always written
-// ("12.", "0.500").
-std::string FixedMagnitude(double v, int d) {
+// |v| printed with the given "%...*f" or "%...*E" conversion and precision.
+std::string PrintedMagnitude(const char* conversion, int precision, double v) {
   const double a = std::fabs(v);
-  const int n = std::snprintf(nullptr, 0, "%#.*f", d, a);
+  const int n = std::snprintf(nullptr, 0, conversion, precision, a);
   std::string s(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(s.data(), s.size(), "%#.*f", d, a);
+  std::snprintf(s.data(), s.size(), conversion, precision, a);
   s.resize(static_cast<std::size_t>(n));
   return s;
 }
 
+// |v| in fixed-point form with d decimals, the point always written
+// ("12.", "0.500").
+std::string FixedMagnitude(double v, int d) { return PrintedMagnitude("%#.*f", d, v); }
+
 // |v| correctly rounded to d significant digits: the digits and the decimal
 // exponent of the first one (v = 0.dddd x 10^(exponent + 1)).
 void SignificantDigits(double v, int d, std::string& digits, int& exponent) {
-  const double a = std::fabs(v);
-  const int n = std::snprintf(nullptr, 0, "%.*E", d - 1, a);
-  std::string s(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(s.data(), s.size(), "%.*E", d - 1, a);
+  const std::string s = PrintedMagnitude("%.*E", d - 1, v);
   const std::size_t e = s.find('E');
   digits.clear();
   for (std::size_t i = 0; i < e; ++i) {

@@ -51,15 +51,11 @@ FreeFormatReader::FreeFormatReader(ChannelTable& files, int unit) : files_(files
 std::string FreeFormatReader::NextToken(std::string_view what) {
   for (;;) {
     if (!have_line_) {
-      if (!files_.ReadLine(unit_, line_)) {
-        StopInputError(files_.FileName(unit_), files_.LineNumber(unit_), what,
-                       "the file ends before this value");
-      }
+      if (!files_.ReadLine(unit_, line_)) Fail(what, "the file ends before this value");
       have_line_ = true;
       pos_ = 0;
     }
-    while (pos_ < line_.size() && IsSeparator(line_[pos_])) ++pos_;
-    if (pos_ < line_.size()) break;
+    if (SkipToValue()) break;
     have_line_ = false;  // the value is on a later line of the record
   }
   const std::size_t start = pos_;
@@ -96,10 +92,11 @@ bool FreeFormatReader::ReadLogical(std::string_view what) {
 
 void FreeFormatReader::EndRecord() { have_line_ = false; }
 
-bool FreeFormatReader::AtEndOfLine() {
-  if (!have_line_) return true;
+bool FreeFormatReader::AtEndOfLine() { return !have_line_ || !SkipToValue(); }
+
+bool FreeFormatReader::SkipToValue() {
   while (pos_ < line_.size() && IsSeparator(line_[pos_])) ++pos_;
-  return pos_ >= line_.size();
+  return pos_ < line_.size();
 }
 
 }  // namespace rv

@@ -61,6 +61,9 @@ class FreeFormatReader {
   void Read(Int& v, std::string_view what) { v = ReadInt(what); }
   void Read(bool& v, std::string_view what) { v = ReadLogical(what); }
   std::string NextToken(std::string_view what);
+  // Moves past the separators at the position; true when a value follows on
+  // the current line.
+  bool SkipToValue();
   [[noreturn]] void Fail(std::string_view what, const std::string& problem) const;
   ChannelTable& files_;
   int unit_;

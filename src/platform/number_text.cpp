@@ -1,6 +1,7 @@
 #include "platform/number_text.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -79,12 +80,16 @@ NumberText ParseDecimalReal(std::string_view text, int implied_decimals, double&
   const auto result =
       std::from_chars(canonical.data(), canonical.data() + canonical.size(), parsed);
   if (result.ec == std::errc::result_out_of_range) {
-    // Either too large or too small: the mantissa's own size decides.
-    double m = 0.0;
-    std::from_chars(mantissa.data(), mantissa.data() + mantissa.size(), m);
-    if (!std::isfinite(m) || std::log10(m) + static_cast<double>(exponent) >= 0.0) {
-      return NumberText::kOutOfRange;
-    }
+    // Either too large or too small: the decimal position of the first
+    // non-zero digit decides (the value is 1 or more when that digit stands
+    // at or before the units place once the exponent is applied).
+    // Position of the first non-zero digit: 1 for units, 2 for tens, 0 for
+    // tenths, -1 for hundredths and so on.
+    const std::size_t point_at = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_not_of("0.");
+    const long position = first < point_at ? static_cast<long>(point_at - first)
+                                           : -static_cast<long>(first - point_at - 1);
+    if (position + exponent >= 1) return NumberText::kOutOfRange;
     parsed = negative ? -0.0 : 0.0;
   } else if (result.ec != std::errc() || result.ptr != canonical.data() + canonical.size()) {
     return NumberText::kMalformed;

@@ -13,7 +13,7 @@ struct Month {
 };
 
 constexpr Month kMonths[12] = {
-    {"  January", 0, 31},    {" February", 31, 59},  {"    March", 59, 90},
+    {"  January", 0, 31},    {" February", 31, 59},   {"    March", 59, 90},
     {"    April", 90, 120},  {"      May", 120, 151}, {"     June", 151, 181},
     {"     July", 181, 212}, {"   August", 212, 243}, {"September", 243, 273},
     {"  October", 273, 304}, {" November", 304, 334}, {" December", 334, 365}};

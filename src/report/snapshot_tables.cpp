@@ -58,8 +58,10 @@ class SnapshotTables {
   void StartTable();
   // Empty line, date line with the label and title, empty line, heading.
   void WriteDateAndHeading(Record& r, std::string_view label, std::string_view title);
-  // Date line, heading and rows of CELL_TEXT.
-  void WriteTable(std::string_view label, std::string_view title);
+  // Date line, heading and the rows KT .. deepest: layer number, depth and
+  // cell(k, p) of every printed position p.
+  template <class Cell>
+  void WriteTable(std::string_view label, std::string_view title, Cell cell);
   template <class CellText>
   void Table(std::string_view label, std::string_view title, CellText cell_text);
   // Limiting factors of one group: the cells of every segment, then the table.
@@ -189,12 +191,13 @@ void SnapshotTables::WriteDateAndHeading(Record& r, std::string_view label,
   for (Int p = first_; p <= count_; ++p) r.Int(Segment(p), 10);
 }
 
-void SnapshotTables::WriteTable(std::string_view label, std::string_view title) {
+template <class Cell>
+void SnapshotTables::WriteTable(std::string_view label, std::string_view title, Cell cell) {
   Record r;
   WriteDateAndHeading(r, label, title);
   for (Int k = kt_; k <= deepest_; ++k) {
     r.NewLine().Blanks(1).Int(k, 4).Real(m_.DEPTH_LAYER_CENTRE(k, depth_segment_), 8, 2);
-    for (Int p = first_; p <= count_; ++p) r.Text(m_.CELL_TEXT(k, p).View());
+    for (Int p = first_; p <= count_; ++p) r.Text(cell(k, p).View());
   }
   WriteRecord(m_.io, unit_, r);
 }
@@ -203,7 +206,7 @@ template <class CellText>
 void SnapshotTables::Table(std::string_view label, std::string_view title, CellText cell_text) {
   FillCells(cell_text);
   StartTable();
-  WriteTable(label, title);
+  WriteTable(label, title, [&](Int k, Int p) -> const Text<10>& { return m_.CELL_TEXT(k, p); });
 }
 
 void SnapshotTables::LimitTable(std::string_view title, const Array<Real, 3>& light,
@@ -222,13 +225,9 @@ void SnapshotTables::LimitTable(std::string_view title, const Array<Real, 3>& li
     }
   }
   StartTable();
-  Record r;
-  WriteDateAndHeading(r, "    Julian Date", title);
-  for (Int k = kt_; k <= deepest_; ++k) {
-    r.NewLine().Blanks(1).Int(k, 4).Real(m_.DEPTH_LAYER_CENTRE(k, depth_segment_), 8, 2);
-    for (Int p = first_; p <= count_; ++p) r.Text(m_.LIMIT_CELL_TEXT(k, Segment(p)).View());
-  }
-  WriteRecord(m_.io, unit_, r);
+  // The columns are those of the listed segments, inactive ones included.
+  WriteTable("    Julian Date", title,
+             [&](Int k, Int p) -> const Text<10>& { return m_.LIMIT_CELL_TEXT(k, Segment(p)); });
 }
 
 // The print layout of hydrodynamic field j, from its label in "graph.npt".
@@ -346,26 +345,27 @@ void CheckSnapshotSegmentList(Model& m, Int jw, long first_line) {
   Int previous_branch = 0;
   for (Int p = 1; p <= count; ++p) {
     const Int s = m.SNAPSHOT_SEGMENTS(p, jw);
-    const long line = first_line > 0 ? first_line + (p - 1) / kEntriesPerLine : 0;
-    const std::string field =
-        first_line > 0 ? std::to_string((p - 1) % kEntriesPerLine + 1) + " (SNAPSHOT_SEGMENTS)"
-                       : "SNAPSHOT_SEGMENTS";
-    const std::string entry =
-        "segment " + std::to_string(s) + " at list position " + std::to_string(p) + of_waterbody;
+    // Stops naming the entry's line and field (nine entries to a line).
+    auto reject = [&](const std::string& problem) {
+      const long line = first_line > 0 ? first_line + (p - 1) / kEntriesPerLine : 0;
+      const std::string field =
+          first_line > 0 ? std::to_string((p - 1) % kEntriesPerLine + 1) + " (SNAPSHOT_SEGMENTS)"
+                         : "SNAPSHOT_SEGMENTS";
+      StopInputError("rv_con.npt", line, field,
+                     "segment " + std::to_string(s) + " at list position " + std::to_string(p) +
+                         of_waterbody + problem);
+    };
     Int branch = 0;
     for (Int jb = first_branch; jb <= last_branch && branch == 0; ++jb) {
       if (m.BRANCH_UPSTREAM_SEGMENT(jb) <= s && s <= m.BRANCH_DOWNSTREAM_SEGMENT(jb)) branch = jb;
     }
     if (branch == 0) {
-      StopInputError("rv_con.npt", line, field,
-                     entry + " is not a segment of the waterbody's branches " +
-                         std::to_string(first_branch) + " to " + std::to_string(last_branch));
+      reject(" is not a segment of the waterbody's branches " + std::to_string(first_branch) +
+             " to " + std::to_string(last_branch));
     }
     if (p > 1 && (s <= previous_segment || branch < previous_branch)) {
-      StopInputError("rv_con.npt", line, field,
-                     entry + " does not lie downstream of segment " +
-                         std::to_string(previous_segment) +
-                         " before it; the list must run downstream through the branches");
+      reject(" does not lie downstream of segment " + std::to_string(previous_segment) +
+             " before it; the list must run downstream through the branches");
     }
     previous_segment = s;
     previous_branch = branch;

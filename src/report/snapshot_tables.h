@@ -17,7 +17,7 @@ struct Model;
 // The columns are the positions of `segments`(:, JW), 1 .. `count`.  Listed
 // segments upstream of their branch's current upstream segment CUS are
 // inactive: their positions are stored in `inactive_positions`(1 ..
-// `inactive_count`); the leading ones on the waterbody's first branch are
+// `inactive_count`); the leading ones on the branch the list starts on are
 // left out (`first_position` is the first position printed) and the others
 // print as blank columns, except in the limiting-factor tables.  The last
 // position is never counted inactive.
@@ -37,12 +37,14 @@ void PrintSnapshotTables(Model& m, const Real& jday, Int& first_position, const 
 
 // Rejects (status 2, naming the control file, the line and field of the
 // offending entry and the waterbody) a snapshot segment list of waterbody jw
-// that the tables cannot walk: a list longer than SEGMENT_COUNT, an entry that
-// is not a segment of one of the waterbody's branches, or a list that does not
-// run downstream through them, that is, one that does not start on the
-// waterbody's first branch, goes back upstream, or leaves out a whole branch
-// between two listed ones.  `first_line` is the control-file line holding the
-// list's first entry (0 when not known); nine entries stand on each line.
+// that the tables cannot walk: a count outside 0 .. SEGMENT_COUNT, an entry
+// that is not a segment of one of the waterbody's branches, or an entry that
+// does not lie downstream of the one before it (a larger segment number, on
+// the same branch or a later one).  A list may start on a later branch than
+// the waterbody's first and may leave out whole branches: the walk of
+// PrintSnapshotTables follows it.  `first_line` is the control-file line
+// holding the list's first entry (0 when not known); nine entries stand on
+// each line.
 // Needs the waterbody's branch range and the branches' upstream and downstream
 // segments, already checked against BRANCH_COUNT and SEGMENT_COUNT.
 void CheckSnapshotSegmentList(Model& m, Int jw, long first_line);

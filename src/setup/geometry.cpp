@@ -34,13 +34,22 @@ void CheckLayerCount(const Model& m) {
 // The first branch of the model whose segments hold `segment`, the branch to
 // which an end of branch jb is joined.
 Int BranchHolding(const Model& m, Int segment, Int jb, const char* end) {
-  for (Int j = 1; j <= m.BRANCH_COUNT; ++j) {
-    if (m.BRANCH_UPSTREAM_SEGMENT(j) <= segment && segment <= m.BRANCH_DOWNSTREAM_SEGMENT(j)) {
-      return j;
-    }
-  }
+  const Int j = BranchOfSegment(m, segment);
+  if (j != 0) return j;
   StopInputError("branch " + std::to_string(jb) + ": its " + end + " end is joined to segment " +
                  std::to_string(segment) + ", which lies in no branch");
+}
+
+// Visits every column of waterbody jw, branch by branch from the boundary
+// column before each branch's first segment to the one after its last:
+// visit(jb, i).
+template <class Visit>
+void EachBranchColumn(const Model& m, Int jw, Visit&& visit) {
+  for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
+    for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb) - 1; i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb) + 1; ++i) {
+      visit(jb, i);
+    }
+  }
 }
 
 // Smallest and largest layer height over every waterbody (the bottom row
@@ -151,16 +160,14 @@ void SetBranchTables(Model& m) {
 void WidthsOutsideActiveGrid(Model& m) {
   auto& b = m.WIDTH;
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
-    for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
+    EachBranchColumn(m, jw, [&](Int jb, Int i) {
       const bool level = m.BRANCH_SLOPE(jb) == 0.0;
-      for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb) - 1; i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb) + 1;
-           ++i) {
-        b(1, i) = b(2, i);
-        const Int kb = m.K_BOTTOM(i);
-        for (Int k = kb + 1; k <= m.LAYER_COUNT; ++k)
-          b(k, i) = level ? b(kb, i) : kWidthBelowSlopedBottom;
+      b(1, i) = b(2, i);
+      const Int kb = m.K_BOTTOM(i);
+      for (Int k = kb + 1; k <= m.LAYER_COUNT; ++k) {
+        b(k, i) = level ? b(kb, i) : kWidthBelowSlopedBottom;
       }
-    }
+    });
   }
 }
 
@@ -254,8 +261,7 @@ void AreasVolumesDepths(Model& m, Int jw, Int jb) {
     Real surface_area =
         ks != kt ? b(ks, i) * (el(kt, i) - el(ks + 1, i) - z * cosa) / cosa : thickness * b(kt, i);
     for (Int k = ks + 1; k <= kt; ++k) surface_area += area(k, i);
-    m.SURFACE_LAYER_AREA(i) = surface_area;
-    m.SURFACE_LAYER_AREA_NEW(i) = surface_area;
+    m.SURFACE_LAYER_AREA(i) = surface_area;  // its new level is copied after the last branch
     m.SURFACE_LAYER_WIDTH(i) = surface_area / thickness;
   }
 
@@ -378,6 +384,13 @@ void GradientFactors(Model& m) {
 
 }  // namespace
 
+Int BranchOfSegment(const Model& m, Int i) {
+  for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
+    if (m.BRANCH_UPSTREAM_SEGMENT(jb) <= i && i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb)) return jb;
+  }
+  return 0;
+}
+
 void ComputeBranchSlopes(Model& m) {
   for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
     m.BRANCH_SLOPE_ANGLE(jb) = std::atan(m.BRANCH_SLOPE(jb));
@@ -447,23 +460,15 @@ void SetSurfaceAndBottomLayers(Model& m) {
 
     if (cold) {
       // Z measured from the top of layer KT of the waterbody.
-      for (Int jb = bs; jb <= be; ++jb) {
-        for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb) - 1; i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb) + 1;
-             ++i) {
-          for (Int k = m.K_TOP_SEGMENT(i) + 1; k <= m.KT(jw) - 1; ++k) m.Z(i) -= h(k, jw);
-        }
-      }
+      EachBranchColumn(m, jw, [&](Int, Int i) {
+        for (Int k = m.K_TOP_SEGMENT(i) + 1; k <= m.KT(jw) - 1; ++k) m.Z(i) -= h(k, jw);
+      });
       // Even the lowest surface far above the top of layer KT: start one
       // layer higher.
       if (!m.VERTICAL_PROFILE_FILE(jw) &&
           m.LOWEST_SURFACE_DEVIATION(jw) < -0.8 * h(m.KT(jw) - 1, jw)) {
         m.KT(jw) = std::max(m.KT(jw) - 1, Int{2});
-        for (Int jb = bs; jb <= be; ++jb) {
-          for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb) - 1; i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb) + 1;
-               ++i) {
-            m.Z(i) += h(m.KT(jw), jw);
-          }
-        }
+        EachBranchColumn(m, jw, [&](Int, Int i) { m.Z(i) += h(m.KT(jw), jw); });
       }
       if (m.KT(jw) > kmx - 1) {
         StopInputError(Place(jw, deepest_branch, deepest_segment) +

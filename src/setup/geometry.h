@@ -16,6 +16,8 @@
 //                           interpolation weights.
 #pragma once
 
+#include "model/array.h"
+
 namespace rv {
 
 struct Model;
@@ -33,6 +35,10 @@ void ComputeBranchSlopes(Model& m);
 // below the grid, a branch segment without water in layer 2, a branch that no
 // join reaches) stops with an input error naming where it lies.
 void SetUpGeometry(Model& m);
+
+// The first branch, 1 .. BRANCH_COUNT, whose segments US .. DS hold segment
+// i; 0 when none does.
+Int BranchOfSegment(const Model& m, Int i);
 
 // Surface layer and deviation (cold start only) and bottom layer of every
 // column of every waterbody, the deepest layer per waterbody, K_BOTTOM_INITIAL

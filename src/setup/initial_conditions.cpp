@@ -86,6 +86,16 @@ Real EpiphytonPerVolume(const Model& m, Int jw, Int k, Int i, Int je, bool from_
          m.CELL_AREA(k, i);
 }
 
+// Adds to `total` the content of column i, surface layer kt, of a quantity
+// whose value in layer k is `value`(k): the surface cell's volume times its
+// value, then each whole cell's down to the bottom layer, one term at a time.
+template <class Value>
+void AddColumnContent(const Model& m, Int kt, Int i, Real& total, Value&& value) {
+  const Real dlx = m.SEGMENT_LENGTH(i);
+  total += m.SURFACE_LAYER_AREA(i) * dlx * value(kt);
+  for (Int k = kt + 1; k <= m.K_BOTTOM(i); ++k) total += dlx * value(k) * m.CELL_AREA(k, i);
+}
+
 // The cold-start fields of waterbody jw.  `longitudinal` reads its
 // longitudinal-profile file (open when the waterbody has one).
 void ColdStartFields(Model& m, Int jw, CardReader& longitudinal) {
@@ -188,20 +198,13 @@ void ColdStartFields(Model& m, Int jw, CardReader& longitudinal) {
 
   // Initial heat and constituent mass of every branch.
   each_segment([&](Int jb, Int i) {
-    const Int kb = m.K_BOTTOM(i);
-    const Real dlx = m.SEGMENT_LENGTH(i);
     if (m.ENERGY_BALANCE(jw)) {
-      m.BRANCH_INITIAL_HEAT(jb) += m.SURFACE_LAYER_AREA(i) * dlx * m.T_CURRENT(kt, i);
-      for (Int k = kt + 1; k <= kb; ++k) {
-        m.BRANCH_INITIAL_HEAT(jb) += dlx * m.T_CURRENT(k, i) * m.CELL_AREA(k, i);
-      }
+      AddColumnContent(m, kt, i, m.BRANCH_INITIAL_HEAT(jb),
+                       [&](Int k) { return m.T_CURRENT(k, i); });
     }
     for (Int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
       const Int jc = m.ACTIVE_CONSTITUENT_INDEX(j);
-      m.CMBRT(jc, jb) += m.SURFACE_LAYER_AREA(i) * dlx * m.C_CURRENT(kt, i, jc);
-      for (Int k = kt + 1; k <= kb; ++k) {
-        m.CMBRT(jc, jb) += dlx * m.C_CURRENT(k, i, jc) * m.CELL_AREA(k, i);
-      }
+      AddColumnContent(m, kt, i, m.CMBRT(jc, jb), [&](Int k) { return m.C_CURRENT(k, i, jc); });
     }
   });
 

@@ -112,15 +112,12 @@ void AddActiveConstituentLabels(const Model& m, std::vector<std::string>& texts)
 
 // ------------------------------------------------------------------ restart positioning
 
-// Reads the next line of a reopened output file into `line`; false at the end.
-bool NextLine(Model& m, int unit, std::string& line) { return m.io.ReadLine(unit, line); }
-
 // Passes over n header lines; a file that ends inside them was not written
 // by this program.
 void PassHeader(Model& m, int unit, Int n) {
   std::string line;
   for (Int l = 1; l <= n; ++l) {
-    if (!NextLine(m, unit, line)) {
+    if (!m.io.ReadLine(unit, line)) {
       StopInputError(m.io.FileName(unit), m.io.LineNumber(unit) + 1, "",
                      "the file ends inside its header, so the restart cannot continue it");
     }
@@ -147,7 +144,7 @@ Real ColumnsAsReal(Model& m, int unit, const std::string& line, std::size_t firs
 // everything after it); at the end of the file writing continues there.
 void BackToRestartDay(Model& m, int unit, std::size_t first, std::size_t last) {
   std::string line;
-  while (NextLine(m, unit, line)) {
+  while (m.io.ReadLine(unit, line)) {
     if (ColumnsAsReal(m, unit, line, first, last) >= m.JDAY) {
       m.io.Backspace(unit);
       return;
@@ -172,7 +169,7 @@ void RepositionProfile(Model& m, Int jw) {
              kTitleLines + 1 + LinesOf(m.N_PROFILE_SEGMENTS(jw), 10) + LinesOf(quantities, 20) +
                  LinesOf(quantities, 2));
   std::string line;
-  while (NextLine(m, unit, line)) {
+  while (m.io.ReadLine(unit, line)) {
     // Only the first 72 characters of a line are looked at; a comma marks
     // the date line of a profile.
     if (line.substr(0, 72).find(',') == std::string::npos) continue;

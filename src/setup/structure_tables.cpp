@@ -7,6 +7,7 @@
 #include "output/fatal_exits.h"
 #include "platform/diagnostics.h"
 #include "platform/format.h"
+#include "setup/geometry.h"
 
 namespace rv {
 
@@ -66,14 +67,6 @@ const DeviceKind kDeviceKinds[] = {
      &Model::PUMP_DOWNSTREAM_INFLOW_PLACEMENT, &Model::EL_PUMP_DOWNSTREAM_INFLOW_TOP,
      &Model::EL_PUMP_DOWNSTREAM_INFLOW_BOTTOM},
 };
-
-// The first branch whose segments hold segment i; 0 when none does.
-Int BranchOfSegment(const Model& m, Int i) {
-  for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
-    if (m.BRANCH_UPSTREAM_SEGMENT(jb) <= i && i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb)) return jb;
-  }
-  return 0;
-}
 
 // The first waterbody whose branches hold branch jb; 0 when none does.
 Int WaterbodyOfBranch(const Model& m, Int jb) {
@@ -136,17 +129,12 @@ void BuildDeviceTables(Model& m) {
 }
 
 void BuildOutletTables(Model& m) {
-  const Int slots = m.MAX_BRANCH_STRUCTURES;
   const Int nb = m.BRANCH_COUNT;
-  m.STRUCTURE_ELEVATION.Create(slots, nb);
-  m.STRUCTURE_WIDTH.Create(slots, nb);
-  m.QSTR.Create(slots, nb);
-  m.STRUCTURE_TOP_LAYER_LIMIT.Create(slots, nb);
-  m.STRUCTURE_BOTTOM_LAYER_LIMIT.Create(slots, nb);
-  m.STRUCTURE_SINK_TYPE.Create(slots, nb);
-  m.STRUCTURE_POINT_SINK.Create(slots, nb);
+  // Created zero-filled: every QSTR slot starts at 0.
+  CreateEach(Extents(m.MAX_BRANCH_STRUCTURES, nb), m.STRUCTURE_ELEVATION, m.STRUCTURE_WIDTH,
+             m.QSTR, m.STRUCTURE_TOP_LAYER_LIMIT, m.STRUCTURE_BOTTOM_LAYER_LIMIT,
+             m.STRUCTURE_SINK_TYPE, m.STRUCTURE_POINT_SINK);
   m.LAYER_OUTFLOW_WORK.Create(m.LAYER_COUNT);
-  m.QSTR.Fill(0.0);
 
   // The slots behind N_STRUCTURES are left for the extra outlets, which the
   // step flows fill before using them.

@@ -111,6 +111,47 @@ Int FindJoinedBranch(Model& m, Int s) {
   return 0;
 }
 
+// The walk of an internal head's boundary column: the joined segment S, at
+// its face towards the branch, is the source, the branch's own end column (IU
+// at its upstream face or ID at its downstream face) the target.  Every
+// whole source layer may be taken; the velocity entry takes one fewer.
+struct ColumnWalk {
+  bool valid = false;
+  Int s = 0;    // joined segment
+  Int jww = 0;  // its waterbody
+  Int ktr = 0;  // its surface layer
+  Int kbr = 0;  // its bottom layer
+  Int own = 0;  // the branch's end column: IU or ID
+  OverlapWalk walk;
+};
+
+ColumnWalk PrepareColumnWalk(Model& m, bool downstream) {
+  ColumnWalk c;
+  const Int jb = m.CURRENT_BRANCH;
+  const Int kt = m.CURRENT_SURFACE_LAYER;
+  c.s = downstream ? m.BRANCH_CURRENT_DOWNSTREAM_HEAD_SEGMENT(jb)
+                   : m.BRANCH_UPSTREAM_HEAD_SEGMENT(jb);
+  c.jww = FindJoinedBranch(m, c.s);
+  if (c.jww == 0) return c;
+  c.valid = true;
+  const Int jjb = m.CONNECTED_BRANCH;
+  c.ktr = m.KT(c.jww);
+  c.kbr = m.K_BOTTOM(c.s);
+  c.own = downstream ? m.CURRENT_DOWNSTREAM_SEGMENT : m.CURRENT_UPSTREAM_SEGMENT;
+  const Face own_face = downstream ? Face::kDownstream : Face::kUpstream;
+  const Face joined_face = downstream ? Face::kUpstream : Face::kDownstream;
+  FillProfile(m, m.connections.SOURCE_INTERFACE_ELEVATION, c.s, jjb, c.ktr, joined_face);
+  FillProfile(m, m.connections.TARGET_INTERFACE_ELEVATION, c.own, jb, kt, own_face);
+  c.walk.target_top = kt;
+  c.walk.target_bottom = m.K_BOTTOM(c.own);
+  c.walk.source_top = c.ktr;
+  c.walk.source_bottom = c.kbr;
+  c.walk.limit = c.kbr;
+  c.walk.start = downstream ? SurfaceAtFace(m, c.own, jb, kt, own_face)
+                            : SurfaceAtFace(m, c.s, jjb, c.ktr, joined_face);
+  return c;
+}
+
 // ---------------------------------------------------------------- upstream-head velocity
 
 struct VelocityRules {
@@ -251,31 +292,11 @@ struct ColumnRules {
 };
 
 void RemapHeadColumn(Model& m, bool downstream) {
-  const Int jb = m.CURRENT_BRANCH;
-  const Int kt = m.CURRENT_SURFACE_LAYER;
-  const Int s = downstream ? m.BRANCH_CURRENT_DOWNSTREAM_HEAD_SEGMENT(jb) : m.BRANCH_UPSTREAM_HEAD_SEGMENT(jb);
-  const Int jww = FindJoinedBranch(m, s);
-  if (jww == 0) return;
-  const Int jjb = m.CONNECTED_BRANCH;
-  const Int ktr = m.KT(jww);
-  const Int kbr = m.K_BOTTOM(s);
-  // The branch's own end column: IU at its upstream face or ID at its downstream face.
-  const Int own = downstream ? m.CURRENT_DOWNSTREAM_SEGMENT : m.CURRENT_UPSTREAM_SEGMENT;
-  const Face own_face = downstream ? Face::kDownstream : Face::kUpstream;
-  const Face joined_face = downstream ? Face::kUpstream : Face::kDownstream;
-  FillProfile(m, m.connections.SOURCE_INTERFACE_ELEVATION, s, jjb, ktr, joined_face);
-  FillProfile(m, m.connections.TARGET_INTERFACE_ELEVATION, own, jb, kt, own_face);
-
-  OverlapWalk w;
-  w.target_top = kt;
-  w.target_bottom = m.K_BOTTOM(own);
-  w.source_top = ktr;
-  w.source_bottom = kbr;
-  w.limit = kbr;
-  w.start = downstream ? SurfaceAtFace(m, own, jb, kt, own_face) : SurfaceAtFace(m, s, jjb, ktr, joined_face);
-  ColumnRules rules{m, s, ktr, kbr, downstream ? own + 1 : own - 1, kt, downstream,
-                    downstream ? m.K_BOTTOM(s + 1) : 0};
-  WalkOverlap(m, w, rules);
+  const ColumnWalk c = PrepareColumnWalk(m, downstream);
+  if (!c.valid) return;
+  ColumnRules rules{m, c.s, c.ktr, c.kbr, downstream ? c.own + 1 : c.own - 1,
+                    m.CURRENT_SURFACE_LAYER, downstream, downstream ? m.K_BOTTOM(c.s + 1) : 0};
+  WalkOverlap(m, c.walk, rules);
 }
 
 // ---------------------------------------------------------------- junctions
@@ -485,35 +506,19 @@ void HeadTransportFlux(Model& m, bool downstream, const Indexed<Real, 2>& field,
 
 void AllocateBranchConnectionArrays(Model& m) {
   BranchConnectionWork& w = m.connections;
-  w.SOURCE_INTERFACE_ELEVATION.Create(m.LAYER_COUNT);
-  w.TARGET_INTERFACE_ELEVATION.Create(m.LAYER_COUNT);
+  CreateEach(m.LAYER_COUNT, w.SOURCE_INTERFACE_ELEVATION, w.TARGET_INTERFACE_ELEVATION);
   w.CONSTITUENT_REMAP_SUM.Create(m.CONSTITUENT_COUNT);
-  w.UPSTREAM_HEAD_LAYER_FLOW.Create(m.LAYER_COUNT, m.SEGMENT_COUNT);
-  w.DOWNSTREAM_HEAD_LAYER_FLOW.Create(m.LAYER_COUNT, m.SEGMENT_COUNT);
+  CreateEach(Extents(m.LAYER_COUNT, m.SEGMENT_COUNT), w.UPSTREAM_HEAD_LAYER_FLOW,
+             w.DOWNSTREAM_HEAD_LAYER_FLOW);
 }
 
 void RemapUpstreamHeadVelocity(Model& m) {
-  const Int jb = m.CURRENT_BRANCH;
-  const Int kt = m.CURRENT_SURFACE_LAYER;
-  const Int iu = m.CURRENT_UPSTREAM_SEGMENT;
-  const Int s = m.BRANCH_UPSTREAM_HEAD_SEGMENT(jb);
-  const Int jww = FindJoinedBranch(m, s);
-  if (jww == 0) return;
-  const Int jjb = m.CONNECTED_BRANCH;
-  const Int ktr = m.KT(jww);
-  const Int kbr = m.K_BOTTOM(s);
-  FillProfile(m, m.connections.SOURCE_INTERFACE_ELEVATION, s, jjb, ktr, Face::kDownstream);
-  FillProfile(m, m.connections.TARGET_INTERFACE_ELEVATION, iu, jb, kt, Face::kUpstream);
-
-  OverlapWalk w;
-  w.target_top = kt;
-  w.target_bottom = m.K_BOTTOM(iu);
-  w.source_top = ktr;
-  w.source_bottom = kbr;
-  w.limit = kbr - 1;
-  w.start = SurfaceAtFace(m, s, jjb, ktr, Face::kDownstream);
-  VelocityRules rules{m, s, jww, ktr, kbr, iu - 1, kt, m.K_BOTTOM(iu), w.start};
-  WalkOverlap(m, w, rules);
+  ColumnWalk c = PrepareColumnWalk(m, false);
+  if (!c.valid) return;
+  c.walk.limit = c.kbr - 1;
+  VelocityRules rules{m, c.s, c.jww, c.ktr, c.kbr, c.own - 1, m.CURRENT_SURFACE_LAYER,
+                      m.K_BOTTOM(c.own), c.walk.start};
+  WalkOverlap(m, c.walk, rules);
 }
 
 void RemapUpstreamHeadColumn(Model& m) { RemapHeadColumn(m, false); }

@@ -37,16 +37,9 @@ void AllocateCulvertArrays(Model& m) {
   CulvertWork& w = m.culvert;
   const Int n = m.CULVERT_MATRIX_DIM;
   w.MATRIX.Create(n, n);
-  w.RIGHT_HAND_SIDE.Create(n);
-  w.PIVOT_ORDER.Create(n);
-  w.ROW_SCALE.Create(n);
-  w.POINT_DEPTH.Create(n);
-  w.POINT_VELOCITY.Create(n);
-  w.POINT_VELOCITY_PREVIOUS.Create(n);
-  w.POINT_VELOCITY_PREDICTED.Create(n);
-  w.POINT_HYDRAULIC_RADIUS.Create(n);
-  w.POINT_AREA.Create(n);
-  w.POINT_TOP_WIDTH.Create(n);
+  CreateEach(n, w.RIGHT_HAND_SIDE, w.PIVOT_ORDER, w.ROW_SCALE, w.POINT_DEPTH, w.POINT_VELOCITY,
+             w.POINT_VELOCITY_PREVIOUS, w.POINT_VELOCITY_PREDICTED, w.POINT_HYDRAULIC_RADIUS,
+             w.POINT_AREA, w.POINT_TOP_WIDTH);
 }
 
 void LuDecompose(Indexed<Real, 2>& a, Int n, Indexed<Int, 1>& pivot_order, Real& parity,
@@ -156,29 +149,22 @@ void DynamicCulvertStep(Model& m, Real upstream_level, Real downstream_level, Re
     return hup - cos_theta * (hup - hdn) * (i * spacing) / (length + 2.0 * spacing);
   };
 
-  // 3. Starting values.  A pipe that has no previous sub-step to extrapolate
+  // 3. Starting values.  The first sub-step of a pipe starts from rest; it and
+  // a sub-step after a step without flow start from the straight line between
+  // the outer depths.  A pipe that has no previous sub-step to extrapolate
   // from (PIPE_DLT_OLD not positive: its state was never advanced) starts like
   // one after a step without flow.
-  Real dt_old;
-  if (pw.PIPE_FIRST_SUBSTEP(pipe)) {
-    for (int i = 2; i <= 6; i += 2) h(At(i)) = straight_line(i);
-    dt_old = dt;
-    pw.PIPE_FIRST_SUBSTEP(pipe) = false;
-  } else if (pw.PIPE_NO_FLOW(pipe) || !(m.PIPE_DLT_OLD(pipe) > 0.0)) {
-    for (int i = 2; i <= 6; i += 2) h(At(i)) = straight_line(i);
-    dt_old = dt;
-    for (int i = 1; i <= 7; i += 2) {
-      v(At(i)) = m.PIPE_VELOCITY(i, pipe);
-      v_previous(At(i)) = m.PIPE_VELOCITY_OLD(i, pipe);
-    }
-  } else {
-    for (int i = 2; i <= 6; i += 2) h(At(i)) = m.PIPE_DEPTH(i, pipe);
-    dt_old = m.PIPE_DLT_OLD(pipe);
+  const bool first = pw.PIPE_FIRST_SUBSTEP(pipe);
+  const bool restart = first || pw.PIPE_NO_FLOW(pipe) || !(m.PIPE_DLT_OLD(pipe) > 0.0);
+  for (int i = 2; i <= 6; i += 2) h(At(i)) = restart ? straight_line(i) : m.PIPE_DEPTH(i, pipe);
+  const Real dt_old = restart ? dt : m.PIPE_DLT_OLD(pipe);
+  if (!first) {
     for (int i = 1; i <= 7; i += 2) {
       v(At(i)) = m.PIPE_VELOCITY(i, pipe);
       v_previous(At(i)) = m.PIPE_VELOCITY_OLD(i, pipe);
     }
   }
+  pw.PIPE_FIRST_SUBSTEP(pipe) = false;
   h(At(0)) = hup;
   h(At(8)) = hdn;
 

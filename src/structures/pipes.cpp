@@ -39,11 +39,8 @@ enum class FreeEnd { kNone, kUpstream, kDownstream };
 void AllocatePipeArrays(Model& m) {
   PipeWork& p = m.pipes;
   const Int n = m.PIPE_COUNT;
-  p.PIPE_MAX_VELOCITY.Create(n);
-  p.PIPE_FIRST_SUBSTEP.Create(n);
-  p.PIPE_NO_FLOW.Create(n);
-  p.PIPE_FIRST_SUBSTEP_SAVED.Create(n);
-  p.PIPE_NO_FLOW_SAVED.Create(n);
+  CreateEach(n, p.PIPE_MAX_VELOCITY, p.PIPE_FIRST_SUBSTEP, p.PIPE_NO_FLOW,
+             p.PIPE_FIRST_SUBSTEP_SAVED, p.PIPE_NO_FLOW_SAVED);
   p.PIPE_MAX_VELOCITY.Fill(0.01);
   p.PIPE_FIRST_SUBSTEP.Fill(true);
   p.PIPE_NO_FLOW.Fill(true);

@@ -282,7 +282,7 @@ TEST(InitTimeVaryingInputs, MissingShortAndMalformedFilesStop) {
   }
   testing::TempDir::Write(dir.File("one_record.npt"), "a\nb\nc\n     1.0     5.0\n");
   std::string shade = testing::TempDir::Read(dir.File("shade.npt"));
-  shade.replace(shade.find("   0.500"), 8, "   0.5.0");  // segment 1, field 9
+  shade.replace(shade.find("   0.500"), 8, "   0.5.0");  // segment 1, value 9 (field 10)
   testing::TempDir::Write(dir.File("shade_bad.npt"), shade);
   WorkingDirectory here(dir.File(""));
   struct Case {

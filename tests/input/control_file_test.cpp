@@ -234,8 +234,8 @@ TEST(ControlFile, FileChannels) {
 // lines, an empty list one, and a line read from column 1 continues its
 // tenth value in columns 1-8 of the next line.
 TEST(ControlCards, RepeatShapes) {
-  testing::DeckCopy deck(kDense);
-  const auto file = deck.File("cards.npt");
+  testing::TempDir dir;
+  const std::string file = dir.File("cards.npt");
   testing::WriteLines(file, {
                                 "", "LIST",
                                 "LIST           1       2       3       4       5       6       7       8       9",
@@ -247,7 +247,7 @@ TEST(ControlCards, RepeatShapes) {
                                 "", "NEXT", "NEXT           7",
                             });
   ChannelTable io;
-  io.OpenExisting(20, file.string());
+  io.OpenExisting(20, file);
   ControlSources sources("cards.npt");
   ControlCards cards(io, 20, sources);
   Int sum = 0;

@@ -3,17 +3,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "model/model.h"
 #include "model/run_model.h"
+#include "../platform/test_support.h"
 
 namespace rv::testing {
 
@@ -38,27 +37,16 @@ inline void WriteLines(const fs::path& file, const std::vector<std::string>& lin
   for (const std::string& line : lines) out << line << "\n";
 }
 
-// A copy of a deck directory under the temporary directory, removed at the
+// A copy of a deck directory in a fresh temporary directory, removed at the
 // end of the test.
 class DeckCopy {
  public:
-  explicit DeckCopy(const std::string& source_relative) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::random_device random;
-    dir_ = fs::temp_directory_path() /
-           ("rv_input_" + std::string(info ? info->name() : "test") + "_" +
-            std::to_string(getpid()) + "_" + std::to_string(random()));
-    fs::create_directories(dir_);
+  explicit DeckCopy(const std::string& source_relative)
+      : dir_(fs::path(temp_.File("")).parent_path()) {
     for (const auto& entry : fs::directory_iterator(SourcePath(source_relative))) {
       fs::copy_file(entry.path(), dir_ / entry.path().filename());
     }
   }
-  ~DeckCopy() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  DeckCopy(const DeckCopy&) = delete;
-  DeckCopy& operator=(const DeckCopy&) = delete;
 
   const fs::path& Dir() const { return dir_; }
   fs::path File(const std::string& name) const { return dir_ / name; }
@@ -71,7 +59,8 @@ class DeckCopy {
   }
 
  private:
-  fs::path dir_;
+  TempDir temp_;
+  fs::path dir_;  // the directory of temp_
 };
 
 // Number (from 0) of the `occurrence`-th line that starts with `label`; the

@@ -2,7 +2,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "model/run_model.h"
 #include "../platform/test_support.h"
 #include "platform/diagnostics.h"
+#include "platform/format.h"
 
 namespace rv {
 namespace {
@@ -37,11 +37,7 @@ std::vector<std::string> FixtureLines() {
 std::string CardLine(const std::string& label, const std::vector<long>& values) {
   std::string line = label;
   line.resize(8, ' ');
-  for (long v : values) {
-    char field[32];
-    std::snprintf(field, sizeof field, "%8ld", v);
-    line += field;
-  }
+  for (long v : values) line += FormatInt(v, 8);
   return line;
 }
 

@@ -139,11 +139,25 @@ TEST(FreeFormat, ReaderSeparatorsAndRecordStarts) {
   EXPECT_TRUE(reader.AtEndOfLine());
 }
 
+TEST(FreeFormat, ValuesBelowTheSmallestDoubleReadAsZero) {
+  TempDir dir;
+  const std::string path = dir.File("rso5.opt");
+  TempDir::Write(path, "1e-400 -" + std::string(400, '0') + "1e-800 0.5e-323\r\n");
+  ChannelTable files;
+  files.OpenExisting(11, path);
+  FreeFormatReader reader(files, 11);
+  EXPECT_EQ(reader.ReadReal("A"), 0.0);
+  const double negative = reader.ReadReal("B");
+  EXPECT_EQ(negative, 0.0);
+  EXPECT_TRUE(std::signbit(negative));
+  EXPECT_EQ(reader.ReadReal("C"), 4.9406564584124654e-324);  // the smallest subnormal
+}
+
 TEST(FreeFormat, BadInputStopsNamingFileLineAndItem) {
   TempDir dir;
   const std::string path = dir.File("rso4.opt");
   struct BadCase {
-    const char* content;
+    std::string content;
     char kind;  // 'r' real, 'i' integer, 'l' logical
     std::string message;
   };
@@ -151,6 +165,11 @@ TEST(FreeFormat, BadInputStopsNamingFileLineAndItem) {
       {"1.5x\r\n", 'r', ", line 1, field JDAY: \"1.5x\" is not a number"},
       {"\r\n\r\nNaN\r\n", 'r', ", line 3, field JDAY: \"NaN\" is not a number"},
       {"1e999\r\n", 'r', ", line 1, field JDAY: \"1e999\" is not a finite number"},
+      // Too large even though the digits before the exponent alone overflow.
+      {"1" + std::string(400, '0') + "\r\n", 'r',
+       ", line 1, field JDAY: \"1" + std::string(400, '0') + "\" is not a finite number"},
+      {"0." + std::string(400, '0') + "1e800\r\n", 'r',
+       ", line 1, field JDAY: \"0." + std::string(400, '0') + "1e800\" is not a finite number"},
       {"2.0\r\n", 'i', ", line 1, field JDAY: \"2.0\" is not an integer"},
       {"3000000000\r\n", 'i', ", line 1, field JDAY: \"3000000000\" is outside the integer range"},
       {"X\r\n", 'l', ", line 1, field JDAY: \"X\" is not a logical value (T or F)"},

@@ -27,7 +27,8 @@ TEST(GregorianDate, AgreesWithTheGregorianCalendarForEveryDayFrom1901To2099) {
   for (sys_days day = sys_days(year(1901) / January / 1); day <= last; day += days(1)) {
     GregorianDate(m);
     const year_month_day date(day);
-    const Int day_of_year = static_cast<Int>((day - sys_days(date.year() / January / 1)).count()) + 1;
+    const Int day_of_year =
+        static_cast<Int>((day - sys_days(date.year() / January / 1)).count()) + 1;
     const Int month = static_cast<Int>(static_cast<unsigned>(date.month()));
     const Int day_of_month = static_cast<Int>(static_cast<unsigned>(date.day()));
     const std::string what = std::to_string(static_cast<int>(date.year())) + "-" +
@@ -54,8 +55,8 @@ struct DateCase {
 
 TEST(GregorianDate, RollsOverYearsAndCountsCenturiesAsLeapYears) {
   const DateCase cases[] = {
-      {2001, 800, 2003, false, 70, 3, 11},   // two common years rolled over
-      {1900, 60, 1900, true, 60, 2, 29},     // 1900 is a leap year by the rule
+      {2001, 800, 2003, false, 70, 3, 11},  // two common years rolled over
+      {1900, 60, 1900, true, 60, 2, 29},    // 1900 is a leap year by the rule
       {1900, 366, 1900, true, 366, 12, 31},
       {1899, 731, 1900, true, 366, 12, 31},  // rolled into 1900, leap flag renewed
       {2100, 60, 2100, true, 60, 2, 29},

@@ -277,6 +277,15 @@ TEST(PrintSnapshotTables, PrintsTheSelectedTablesInTheirOrder) {
   }
 }
 
+// The inactive positions of waterbody 1 that the last print stored.
+std::vector<Int> InactivePositions(const Model& m) {
+  std::vector<Int> inactive;
+  for (Int i = 1; i <= m.SNAPSHOT_SKIP_COUNT(1); ++i) {
+    inactive.push_back(m.SNAPSHOT_SKIP_POSITIONS(i, 1));
+  }
+  return inactive;
+}
+
 // Which list positions the walk finds inactive, with the current upstream
 // segments of the two branches.
 TEST(PrintSnapshotTables, FindsTheInactivePositions) {
@@ -303,12 +312,8 @@ TEST(PrintSnapshotTables, FindsTheInactivePositions) {
     m.CUS(1) = c.cus1;
     m.CUS(2) = c.cus2;
     Print(m);
-    std::vector<Int> inactive;
-    for (Int i = 1; i <= m.SNAPSHOT_SKIP_COUNT(1); ++i) {
-      inactive.push_back(m.SNAPSHOT_SKIP_POSITIONS(i, 1));
-    }
     EXPECT_EQ(m.SNAPSHOT_FIRST_POSITION(1), c.first) << ::testing::PrintToString(c.list);
-    EXPECT_EQ(inactive, c.inactive) << ::testing::PrintToString(c.list);
+    EXPECT_EQ(InactivePositions(m), c.inactive) << ::testing::PrintToString(c.list);
   }
 }
 
@@ -341,12 +346,8 @@ TEST(PrintSnapshotTables, TheWalkFollowsListsThatSkipABranch) {
     m.CUS(3) = c.cus3;
     SetList(m, c.list);
     Print(m);
-    std::vector<Int> inactive;
-    for (Int i = 1; i <= m.SNAPSHOT_SKIP_COUNT(1); ++i) {
-      inactive.push_back(m.SNAPSHOT_SKIP_POSITIONS(i, 1));
-    }
     EXPECT_EQ(m.SNAPSHOT_FIRST_POSITION(1), c.first) << ::testing::PrintToString(c.list);
-    EXPECT_EQ(inactive, c.inactive) << ::testing::PrintToString(c.list);
+    EXPECT_EQ(InactivePositions(m), c.inactive) << ::testing::PrintToString(c.list);
   }
 }
 

@@ -63,6 +63,23 @@ std::unique_ptr<Model> UniformDeck(const DeckSpec& spec = DeckSpec{}) {
   return m;
 }
 
+// UniformDeck whose temperature comes instead from the waterbody's vertical
+// ("vpr.npt") or longitudinal ("lpr.npt") profile file.
+std::unique_ptr<Model> TemperatureProfileDeck(const DeckSpec& spec, bool vertical) {
+  auto m = UniformDeck(spec);
+  m->T_INITIAL_UNIFORM(1) = false;
+  if (vertical) {
+    m->T_INITIAL_VERTICAL_PROFILE(1) = true;
+    m->VERTICAL_PROFILE_FILE(1) = true;
+    m->INITIAL_VERTICAL_PROFILE_FILE(1) = "vpr.npt";
+  } else {
+    m->T_INITIAL_LONGITUDINAL_PROFILE(1) = true;
+    m->LONGITUDINAL_PROFILE_FILE(1) = true;
+    m->INITIAL_LONGITUDINAL_PROFILE_FILE(1) = "lpr.npt";
+  }
+  return m;
+}
+
 TEST(RunStamp, TextsAndTitleLine) {
   const WallClock now{2024, 3, 7, 13, 5, 9, 45};
   for (bool restart : {false, true}) {
@@ -154,12 +171,8 @@ TEST(InitialConditions, VerticalProfileFileGivesTheColumnsTheirProfiles) {
   testing::WorkIn dir;
   DeckSpec spec;
   spec.layers = 12;
-  auto owner = UniformDeck(spec);
+  auto owner = TemperatureProfileDeck(spec, true);
   Model& m = *owner;
-  m.T_INITIAL_UNIFORM(1) = false;
-  m.T_INITIAL_VERTICAL_PROFILE(1) = true;
-  m.VERTICAL_PROFILE_FILE(1) = true;
-  m.INITIAL_VERTICAL_PROFILE_FILE(1) = "vpr.npt";
   m.CONSTITUENTS_ACTIVE = true;
   m.ACTIVE_CONSTITUENT_COUNT = 1;
   m.ACTIVE_CONSTITUENT_INDEX(1) = 12;
@@ -187,12 +200,8 @@ TEST(InitialConditions, VerticalProfileFileGivesTheColumnsTheirProfiles) {
   EXPECT_EQ(m.T_CURRENT(11, 2), 29.0);
 
   // A block with a value too few runs into the next block's header.
-  auto short_owner = UniformDeck(spec);
+  auto short_owner = TemperatureProfileDeck(spec, true);
   Model& s = *short_owner;
-  s.T_INITIAL_UNIFORM(1) = false;
-  s.T_INITIAL_VERTICAL_PROFILE(1) = true;
-  s.VERTICAL_PROFILE_FILE(1) = true;
-  s.INITIAL_VERTICAL_PROFILE_FILE(1) = "vpr.npt";
   WriteProfileFile("vpr.npt", {Sequence(20.0, 9)});
   const testing::Stop stop = testing::StopOf(s, [&] { SetInitialConditions(s); });
   EXPECT_EQ(stop.status, kInputError);
@@ -205,12 +214,8 @@ TEST(InitialConditions, LongitudinalProfileFileInBlockOrder) {
   testing::WorkIn dir;
   DeckSpec spec;
   spec.epiphyton = 1;
-  auto owner = UniformDeck(spec);
+  auto owner = TemperatureProfileDeck(spec, false);
   Model& m = *owner;
-  m.T_INITIAL_UNIFORM(1) = false;
-  m.T_INITIAL_LONGITUDINAL_PROFILE(1) = true;
-  m.LONGITUDINAL_PROFILE_FILE(1) = true;
-  m.INITIAL_LONGITUDINAL_PROFILE_FILE(1) = "lpr.npt";
   m.CONSTITUENTS_ACTIVE = true;
   m.ACTIVE_CONSTITUENT_COUNT = 1;
   m.ACTIVE_CONSTITUENT_INDEX(1) = 1;

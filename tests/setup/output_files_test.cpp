@@ -19,8 +19,8 @@ namespace {
 
 using testing::CrLf;
 using testing::DeckSpec;
-using testing::FileBytes;
 using testing::MakeDeck;
+using testing::TempDir;
 
 const Text<8> kOn("      ON");
 
@@ -170,7 +170,7 @@ const char* const kHeaderFiles[] = {
     "blend_ratios.opt", "avoidance_log.opt"};
 
 std::string Golden(const std::string& name) {
-  return FileBytes(std::string(RV_SOURCE_DIR) + "/tests/setup/data/headers/" + name);
+  return TempDir::Read(std::string(RV_SOURCE_DIR) + "/tests/setup/data/headers/" + name);
 }
 
 TEST(OutputFiles, ColdStartHeadersMatchTheGoldenFiles) {
@@ -179,7 +179,7 @@ TEST(OutputFiles, ColdStartHeadersMatchTheGoldenFiles) {
   RunSetUp(*owner);
   for (const char* name : kHeaderFiles) {
     ASSERT_TRUE(std::filesystem::exists(name)) << name;
-    EXPECT_EQ(FileBytes(name), Golden(name)) << name;
+    EXPECT_EQ(TempDir::Read(name), Golden(name)) << name;
   }
   // The single withdrawal of segment 4 has no files of its own.
   EXPECT_FALSE(std::filesystem::exists("qwo_4_3.opt"));
@@ -192,7 +192,7 @@ TEST(OutputFiles, TimeSeriesLocationOnABoundaryColumn) {
   auto owner = HeaderDeck();
   owner->TIME_SERIES_SEGMENTS(1) = 5;
   RunSetUp(*owner);
-  EXPECT_EQ(FileBytes("tsr_1.opt"), Golden("tsr_1.opt"));
+  EXPECT_EQ(TempDir::Read("tsr_1.opt"), Golden("tsr_1.opt"));
 }
 
 TEST(OutputFiles, WithdrawalsSharingAnOutputSegmentGetFilesOfTheirOwn) {
@@ -257,7 +257,7 @@ TEST(OutputFiles, BlendLabelsCutTheWithdrawalNumber) {
   EXPECT_EQ(m.BLEND_HEADER_RATIO(123), "RATIO_12");
   EXPECT_EQ(m.BLEND_HEADER_EWD(123), " EWD_123");
   // "    JDAY" and 369 labels, 100 to a line: 4 lines behind the title lines.
-  const std::string bytes = FileBytes("blend_ratios.opt");
+  const std::string bytes = TempDir::Read("blend_ratios.opt");
   std::size_t lines = 0;
   for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) {
     ++lines;
@@ -304,9 +304,9 @@ TEST(OutputFiles, RestartReplacesTheRowsFromTheRestartDayOn) {
     // The earlier run: headers, then its rows.
     auto earlier = HeaderDeck();
     RunSetUp(*earlier);
-    std::string spreadsheet = FileBytes("spr.opt");
-    std::string profile = FileBytes("prf.opt");
-    std::string time_series = FileBytes("tsr_1.opt");
+    std::string spreadsheet = TempDir::Read("spr.opt");
+    std::string profile = TempDir::Read("prf.opt");
+    std::string time_series = TempDir::Read("tsr_1.opt");
     const std::string profile_header = profile;
     std::vector<std::string> rows, profiles, series;
     for (Int p = 0; p < 3; ++p) {
@@ -317,13 +317,13 @@ TEST(OutputFiles, RestartReplacesTheRowsFromTheRestartDayOn) {
       profile += profiles.back();
       time_series += CrLf({series.back()});
     }
-    const std::string spreadsheet_header = FileBytes("spr.opt");
-    const std::string time_series_header = FileBytes("tsr_1.opt");
-    testing::TempDir::Write("spr.opt", spreadsheet);
-    testing::TempDir::Write("prf.opt", profile);
-    testing::TempDir::Write("tsr_1.opt", time_series);
-    testing::TempDir::Write("snp.opt", "earlier snapshot\r\n");
-    testing::TempDir::Write("qwo_3.opt", "earlier flows\r\n");
+    const std::string spreadsheet_header = TempDir::Read("spr.opt");
+    const std::string time_series_header = TempDir::Read("tsr_1.opt");
+    TempDir::Write("spr.opt", spreadsheet);
+    TempDir::Write("prf.opt", profile);
+    TempDir::Write("tsr_1.opt", time_series);
+    TempDir::Write("snp.opt", "earlier snapshot\r\n");
+    TempDir::Write("qwo_3.opt", "earlier flows\r\n");
 
     // The restart at JDAY writes one new line into each file.
     auto owner = HeaderDeck();
@@ -344,16 +344,16 @@ TEST(OutputFiles, RestartReplacesTheRowsFromTheRestartDayOn) {
     const std::string at = "JDAY " + std::to_string(c.jday);
     std::string expected = spreadsheet_header;
     for (std::size_t p = 0; p < c.rows_kept; ++p) expected += CrLf({rows[p]});
-    EXPECT_EQ(FileBytes("spr.opt"), expected + "NEW\r\n") << at;
+    EXPECT_EQ(TempDir::Read("spr.opt"), expected + "NEW\r\n") << at;
     expected = time_series_header;
     for (std::size_t p = 0; p < c.rows_kept; ++p) expected += CrLf({series[p]});
-    EXPECT_EQ(FileBytes("tsr_1.opt"), expected + "NEW\r\n") << at;
+    EXPECT_EQ(TempDir::Read("tsr_1.opt"), expected + "NEW\r\n") << at;
     expected = profile_header;
     for (std::size_t p = 0; p < c.profiles_kept; ++p) expected += profiles[p];
-    EXPECT_EQ(FileBytes("prf.opt"), expected + "NEW\r\n") << at;
-    EXPECT_EQ(FileBytes("snp.opt"), "earlier snapshot\r\nNEW\r\n") << at;
+    EXPECT_EQ(TempDir::Read("prf.opt"), expected + "NEW\r\n") << at;
+    EXPECT_EQ(TempDir::Read("snp.opt"), "earlier snapshot\r\nNEW\r\n") << at;
     // The withdrawal outflow files start again.
-    EXPECT_EQ(FileBytes("qwo_3.opt"), Golden("qwo_3.opt")) << at;
+    EXPECT_EQ(TempDir::Read("qwo_3.opt"), Golden("qwo_3.opt")) << at;
   }
 }
 
@@ -365,7 +365,7 @@ TEST(OutputFiles, RestartFileEndingInsideItsHeaderStops) {
   m.JDAY = 120.0;
   m.SPREADSHEET_ON(1) = false;
   m.TIME_SERIES_ON = false;
-  testing::TempDir::Write("prf.opt", CrLf({"title line only"}));
+  TempDir::Write("prf.opt", CrLf({"title line only"}));
   const testing::Stop stop = testing::StopOf(m, [&] { OpenOutputFiles(m); });
   EXPECT_EQ(stop.status, kInputError);
   EXPECT_NE(stop.message.find("prf.opt"), std::string::npos) << stop.message;

@@ -106,8 +106,6 @@ WorkIn::WorkIn() : previous_(std::filesystem::current_path()) {
 
 WorkIn::~WorkIn() { std::filesystem::current_path(previous_); }
 
-std::string FileBytes(const std::string& path) { return TempDir::Read(path); }
-
 std::string CrLf(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& line : lines) s += line + "\r\n";

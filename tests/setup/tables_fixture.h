@@ -78,8 +78,6 @@ class WorkIn {
   std::filesystem::path previous_;
 };
 
-// The bytes of a file.
-std::string FileBytes(const std::string& path);
 // Lines joined with CR LF, each line ended.
 std::string CrLf(const std::vector<std::string>& lines);
 

@@ -182,13 +182,12 @@ TEST(PipeFlows, RepeatedFirstStepStartsAgainFromRest) {
   auto bare = MakePipeModel(9.5, 7.6);
   SavePipeState(*bare);
   PipeFlows(*bare, 0, 100.0);
-  std::copy(bare->PIPE_DEPTH_SAVED.begin(), bare->PIPE_DEPTH_SAVED.end(), bare->PIPE_DEPTH.begin());
-  std::copy(bare->PIPE_VELOCITY_SAVED.begin(), bare->PIPE_VELOCITY_SAVED.end(), bare->PIPE_VELOCITY.begin());
-  std::copy(bare->PIPE_VELOCITY_OLD_SAVED.begin(), bare->PIPE_VELOCITY_OLD_SAVED.end(),
-            bare->PIPE_VELOCITY_OLD.begin());
-  std::copy(bare->PIPE_DEPTH_OLD_SAVED.begin(), bare->PIPE_DEPTH_OLD_SAVED.end(), bare->PIPE_DEPTH_OLD.begin());
-  bare->PIPE_DLT_OLD(1) = bare->PIPE_DLT_OLD_SAVED(1);
-  bare->Q_PIPE_OLD(1) = bare->Q_PIPE_OLD_SAVED(1);
+  CopyWhole(bare->PIPE_DEPTH_SAVED, bare->PIPE_DEPTH);
+  CopyWhole(bare->PIPE_VELOCITY_SAVED, bare->PIPE_VELOCITY);
+  CopyWhole(bare->PIPE_VELOCITY_OLD_SAVED, bare->PIPE_VELOCITY_OLD);
+  CopyWhole(bare->PIPE_DEPTH_OLD_SAVED, bare->PIPE_DEPTH_OLD);
+  CopyWhole(bare->PIPE_DLT_OLD_SAVED, bare->PIPE_DLT_OLD);
+  CopyWhole(bare->Q_PIPE_OLD_SAVED, bare->Q_PIPE_OLD);
   bare->DLT = 30.0;
   PipeFlows(*bare, 0, 100.0);
   EXPECT_TRUE(std::isfinite(bare->Q_PIPE(1)));
