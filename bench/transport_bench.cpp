@@ -27,8 +27,7 @@ void BM_TransportPass(benchmark::State& state) {
     }
   }
   rv::Array<Real, 2> source, kinetic;
-  source.Create(m.LAYER_COUNT, m.SEGMENT_COUNT);
-  kinetic.Create(m.LAYER_COUNT, m.SEGMENT_COUNT);
+  rv::CreateEach(rv::Extents(m.LAYER_COUNT, m.SEGMENT_COUNT), source, kinetic);
   for (auto _ : state) {
     rv::testing::TransportPass(m, m.T_CURRENT, m.T2, source, kinetic);
     benchmark::DoNotOptimize(m.T2.Data());

@@ -70,9 +70,7 @@ void AlgalLimitsAndRates(Model& m) {
       for (Int k = kt; k <= kb; ++k) {
         // Nutrient limits; phosphate sorbed to the solids, and to iron in
         // aerobic cells, is not available.
-        const Real pd =
-            m.PO4(k, i) /
-            (kd * (m.FE(k, i) * m.AEROBIC_FACTOR(k, i) + m.INORGANIC_SUSPENDED_SOLIDS(k, i)) + 1.0);
+        const Real pd = DissolvedPhosphate(m, kd, k, i);
         const Real n = m.NH4(k, i) + m.NO3(k, i);
         const Real dsi = m.DSI(k, i);
         Real p_limit = 1.0;

@@ -112,6 +112,13 @@ inline Real LayerLightLimit(Real lt, Real lb, Real lambda, Real h) {
   return (std::exp(-lb) - std::exp(-lt)) * 2.718282 / (lambda * h);
 }
 
+// Dissolved phosphate of cell (k, i), g/m3: the suspended solids and, in an
+// aerobic cell, the iron each hold kd times the dissolved concentration.
+inline Real DissolvedPhosphate(const Model& m, Real kd, Int k, Int i) {
+  return m.PO4(k, i) /
+         (kd * (m.FE(k, i) * m.AEROBIC_FACTOR(k, i) + m.INORGANIC_SUSPENDED_SOLIDS(k, i)) + 1.0);
+}
+
 // Ammonium preference of a group whose preference option is 1 or 2 (the
 // only options that define one), with half-saturation kp.
 inline bool PreferenceDefined(Int option) {

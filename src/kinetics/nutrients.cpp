@@ -60,16 +60,10 @@ void KineticsPhosphate(Model& m) {
       m.KF_PO4_SEDIMENT_DECAY(k, i) = m.KF_SEDIMENT_DECAY(k, i) * fp;
       m.KF_PO4_SOD_RELEASE(k, i) = release * m.KF_SOD_DECAY(k, i) * m.ANOXIC_FACTOR(k, i);
       // Phosphate sorbed to the settling particles: each carries kd times the
-      // dissolved concentration, PO4 / (kd (FE Ae + ISS) + 1).
-      const Real dissolved_above =
-          m.PO4(k - 1, i) / (kd * (m.FE(k - 1, i) * m.AEROBIC_FACTOR(k - 1, i) +
-                                   m.INORGANIC_SUSPENDED_SOLIDS(k - 1, i)) +
-                             1.0);
-      const Real dissolved =
-          m.PO4(k, i) /
-          (kd * (m.FE(k, i) * m.AEROBIC_FACTOR(k, i) + m.INORGANIC_SUSPENDED_SOLIDS(k, i)) + 1.0);
+      // dissolved concentration.
       m.KF_PO4_NET_SETTLING(k, i) =
-          kd * (particles_in(k, i) * dissolved_above - particles_out(k, i) * dissolved);
+          kd * (particles_in(k, i) * DissolvedPhosphate(m, kd, k - 1, i) -
+                particles_out(k, i) * DissolvedPhosphate(m, kd, k, i));
       m.PO4_SOURCE_SINK(k, i) = m.KF_PO4_ALGAL_NET(k, i) + m.KF_PO4_EPIPHYTON_NET(k, i) +
                                 m.KF_PO4_ZOOPLANKTON_RESPIRATION(k, i) + m.KF_PO4_OM_DECAY(k, i) +
                                 m.KF_PO4_SEDIMENT_DECAY(k, i) + m.KF_PO4_SOD_RELEASE(k, i) +

@@ -87,31 +87,31 @@ constexpr Real kFeetToMetres = 0.30480370641307;
 // River reaeration rate (per day) of formula `n`, with the column depth h
 // (ft), velocity u (ft/s), their metric forms hm (m) and um (m/s), slope s,
 // flow q (m3/s), surface width bw (m) and the user coefficients c1 .. c4.
-// Returns false for a formula number outside 0 .. 10.
-bool RiverRate(Int n, Real h, Real u, Real hm, Real um, Real s, Real q, Real bw, const Real c[4],
+// A formula number outside 0 .. 10 leaves ka as it is.
+void RiverRate(Int n, Real h, Real u, Real hm, Real um, Real s, Real q, Real bw, const Real c[4],
                Real& ka) {
   if (n == 0) n = h <= 2.0 ? 4 : (u <= 1.8 || h <= 23.375 - 11.875 * u) ? 1 : 2;
   const Real aq = std::abs(q);
   switch (n) {
     case 1:
       ka = 12.96 * std::pow(u, 0.5) / std::pow(h, 1.5);
-      return true;
+      return;
     case 2:
       ka = 11.57 * std::pow(u, 0.969) / std::pow(h, 1.673);
-      return true;
+      return;
     case 3:
       ka = (35.5 * aq >= 10.0 ? 0.88 : 1.8) * u * s * 5280.0;
-      return true;
+      return;
     case 4:
       ka = 21.64 * std::pow(u, 0.67) / std::pow(h, 1.85);
-      return true;
+      return;
     case 5:
       ka = (24.88 + 24.88 * std::pow(0.176 * u / std::pow(h, 0.5), 0.5)) *
            std::pow(32.2 * h * s, 0.25);
-      return true;
+      return;
     case 6:
       ka = 7.6 * u / std::pow(h, 1.33);
-      return true;
+      return;
     case 7:
       if (q == 0.0) {
         ka = 0.0;
@@ -120,23 +120,23 @@ bool RiverRate(Int n, Real h, Real u, Real hm, Real um, Real s, Real q, Real bw,
       } else {
         ka = 517.0 * std::pow(um * s, 0.524) * std::pow(aq, -0.242);
       }
-      return true;
+      return;
     case 8:
       if (aq >= 0.556) {
         ka = 142.0 * std::pow(um * s, 0.333) * std::pow(hm, -0.66) * std::pow(bw, -0.243);
       } else {
         ka = 88.0 * std::pow(um * s, 0.313) * std::pow(hm, -0.353);
       }
-      return true;
+      return;
     case 9:
       ka = c[0] * std::pow(um, c[1]) * std::pow(hm, c[2]) * std::pow(s, c[3]);
-      return true;
+      return;
     case 10:
       ka = (4.99 + 44.91 * std::pow(0.176 * u / std::pow(h, 0.5), 0.25)) *
            std::pow(32.2 * h * s, 0.25);
-      return true;
+      return;
     default:
-      return false;
+      return;
   }
 }
 
@@ -146,54 +146,54 @@ Real LakeWindTerm(Real w) {
 }
 
 // Lake transfer velocity (m/day) of formula `n` from the wind speed w
-// (m/s); false for a formula number outside 1 .. 14.
-bool LakeVelocity(Int n, Real w, const Real c[4], Real& kl) {
+// (m/s); a formula number outside 1 .. 14 leaves kl as it is.
+void LakeVelocity(Int n, Real w, const Real c[4], Real& kl) {
   const Real w2 = w * w;
   switch (n) {
     case 1:
       kl = 0.864 * w;
-      return true;
+      return;
     case 2:
       kl = w <= 3.5 ? 0.2 * w : 0.057 * w2;
-      return true;
+      return;
     case 3:
       kl = LakeWindTerm(w);
-      return true;
+      return;
     case 4:
       kl = 0.0986 * std::pow(w, 1.64);
-      return true;
+      return;
     case 5:
       kl = 0.000176256 / (0.0002 - 0.00006 * std::pow(std::min(w, 11.0), 0.5));
-      return true;
+      return;
     case 6:
       kl = 0.5 + 0.05 * w2;
-      return true;
+      return;
     case 7:
       kl = w <= 5.5 ? 0.362 * std::pow(w, 0.5) : 0.0277 * w2;
-      return true;
+      return;
     case 8:
       kl = 0.64 + 0.128 * w2;
-      return true;
+      return;
     case 9:
       kl = w <= 4.1 ? 0.156 * std::pow(w, 0.63) : 0.0269 * std::pow(w, 1.9);
-      return true;
+      return;
     case 10:
       kl = 0.0276 * w2;
-      return true;
+      return;
     case 11:
       kl = 0.0432 * w2;
-      return true;
+      return;
     case 12:
       kl = 0.319 * w;
-      return true;
+      return;
     case 13:
       kl = w <= 1.6 ? 0.398 : 0.155 * w2;
-      return true;
+      return;
     case 14:
       kl = c[0] + c[1] * std::pow(w, c[2]);
-      return true;
+      return;
     default:
-      return false;
+      return;
   }
 }
 

@@ -53,9 +53,7 @@ void KineticsEpiphyton(Model& m, const Int& je) {
       m.EPIPHYTON_LIGHT_LIMIT(k, i, je) = light_limit;
 
       // Nutrient limits.
-      const Real pd =
-          m.PO4(k, i) /
-          (kd * (m.FE(k, i) * m.AEROBIC_FACTOR(k, i) + m.INORGANIC_SUSPENDED_SOLIDS(k, i)) + 1.0);
+      const Real pd = DissolvedPhosphate(m, kd, k, i);
       const Real n = m.NH4(k, i) + m.NO3(k, i);
       Real p_limit = 1.0;
       Real n_limit = 1.0;

@@ -72,6 +72,13 @@ struct LimiterFactors {
   Real r, fn, fs, fp;
 };
 
+// Limiter factors of a cell of length h whose centre lies ap from the
+// centre of the previous cell and a from that of the next (m).
+inline LimiterFactors SpacingLimiterFactors(Real ap, Real a, Real h) {
+  return {ap / a, 2.0 * (h * h) / ((ap + a) * a), -2.0 * (h * h) / (ap * a),
+          2.0 * (h * h) / ((ap + a) * ap)};
+}
+
 // ULTIMATE limited face value for velocity v, Courant number cour, stencil
 // values c1..c3 in index order, upstream and downstream values cu and cd and
 // the QUICKEST value q.

@@ -15,16 +15,12 @@ namespace {
 Real HorizonAtAzimuth(Model& m, Int i, Real az) {
   const Real pi = m.PI;
   const Real width = 2.0 * pi * 0.05555555555555555;
-  for (Int k = 1; k <= 17; ++k) {
-    const Real s = m.SHADE_SECTOR_AZIMUTH(k);
-    if (s < az && az <= m.SHADE_SECTOR_AZIMUTH(k + 1)) {
-      return m.TOPOGRAPHIC_SHADE_ANGLE(i, k) +
-             (az - s) * (m.TOPOGRAPHIC_SHADE_ANGLE(i, k + 1) - m.TOPOGRAPHIC_SHADE_ANGLE(i, k)) / width;
-    }
-  }
-  const Real s = m.SHADE_SECTOR_AZIMUTH(18);
-  return m.TOPOGRAPHIC_SHADE_ANGLE(i, 18) +
-         (az - s) * (m.TOPOGRAPHIC_SHADE_ANGLE(i, 1) - m.TOPOGRAPHIC_SHADE_ANGLE(i, 18)) / width;
+  Int k = 1;  // the sector of az: past the start of sector 18 it is 18
+  while (k < 18 && !(m.SHADE_SECTOR_AZIMUTH(k) < az && az <= m.SHADE_SECTOR_AZIMUTH(k + 1))) ++k;
+  const Int next = k == 18 ? 1 : k + 1;
+  return m.TOPOGRAPHIC_SHADE_ANGLE(i, k) +
+         (az - m.SHADE_SECTOR_AZIMUTH(k)) *
+             (m.TOPOGRAPHIC_SHADE_ANGLE(i, next) - m.TOPOGRAPHIC_SHADE_ANGLE(i, k)) / width;
 }
 
 // True when the left-bank vegetation faces the sun at azimuth az

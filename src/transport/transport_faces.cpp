@@ -159,16 +159,12 @@ void TransportVerticalTerms(Model& m) {
         if (d == 1 && k == kt) {
           f = {1.0, 1.0, -2.0, 1.0};
         } else if (d == 1 && k == kt + 1) {
-          const Real hd = m.LAYER_HEIGHT(kt + 1, jw);
-          const Real a = m.LAYER_CENTRE_SPACING(kt + 1, jw);
-          f = {as / a, 2.0 * (hd * hd) / ((as + a) * a), -2.0 * (hd * hd) / (as * a),
-               2.0 * (hd * hd) / ((as + a) * as)};
+          f = SpacingLimiterFactors(as, m.LAYER_CENTRE_SPACING(kt + 1, jw),
+                                    m.LAYER_HEIGHT(kt + 1, jw));
         } else if (d == 2 && k == kt) {
           // The nominal spacing below the surface layer, A(KT).
-          const Real hd = m.LAYER_HEIGHT(kt + 1, jw);
-          const Real a = m.LAYER_CENTRE_SPACING(kt, jw);
-          f = {as / a, 2.0 * (hd * hd) / ((as + a) * a), -2.0 * (hd * hd) / (as * a),
-               2.0 * (hd * hd) / ((as + a) * as)};
+          f = SpacingLimiterFactors(as, m.LAYER_CENTRE_SPACING(kt, jw),
+                                    m.LAYER_HEIGHT(kt + 1, jw));
         } else {
           const Int donor = d == 1 ? k : k + 1;
           f = {t.VERTICAL_SPACING_RATIO(donor, jw), t.VERTICAL_CURVATURE_NEXT(donor, jw),

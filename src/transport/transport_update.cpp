@@ -63,33 +63,27 @@ void TransportVerticalCoefficients(Model& m) {
     diag(kt, i) = (fs + vs) * bb(kt, i) * gs + 1.0;
     if (m.SINGLE_LAYER_SEGMENT(i)) continue;
 
-    if (kt + 1 <= kb) {
-      const Int k = kt + 1;
+    // Rows below the surface.  The conductance and velocity term of the
+    // interface above a row are those the row above formed for its own lower
+    // interface (the surface values for row KT + 1).
+    Real fa = fs;
+    Real va = vs;
+    for (Int k = kt + 1; k <= kb - 1; ++k) {
       const Real g = dlt / m.CELL_AREA(k, i);
       const Real f = dz(k, i) / m.LAYER_CENTRE_SPACING(k, jw);
       const Real v = half_theta * m.W(k, i);
-      lower(k, i) = -(fs + vs) * bb(kt, i) * g;
-      upper(k, i) = (v - f) * bb(k, i) * g;
-      diag(k, i) = ((f + v) * bb(k, i) + (fs - vs) * bb(kt, i)) * g + 1.0;
-    }
-    for (Int k = kt + 2; k <= kb - 1; ++k) {
-      const Real g = dlt / m.CELL_AREA(k, i);
-      const Real f = dz(k, i) / m.LAYER_CENTRE_SPACING(k, jw);
-      const Real fa = dz(k - 1, i) / m.LAYER_CENTRE_SPACING(k - 1, jw);
-      const Real v = half_theta * m.W(k, i);
-      const Real va = half_theta * m.W(k - 1, i);
       lower(k, i) = -(fa + va) * bb(k - 1, i) * g;
       upper(k, i) = (v - f) * bb(k, i) * g;
       diag(k, i) = ((f + v) * bb(k, i) + (fa - va) * bb(k - 1, i)) * g + 1.0;
+      fa = f;
+      va = v;
     }
-    // Bottom row, written last: nothing crosses the bed.
+    // Bottom row: nothing crosses the bed.
     if (kb > kt) {
       const Real g = dlt / m.CELL_AREA(kb, i);
-      const Real fu = kb == kt + 1 ? fs : dz(kb - 1, i) / m.LAYER_CENTRE_SPACING(kb - 1, jw);
-      const Real va = half_theta * m.W(kb - 1, i);
-      lower(kb, i) = -(fu + va) * bb(kb - 1, i) * g;
+      lower(kb, i) = -(fa + va) * bb(kb - 1, i) * g;
       upper(kb, i) = 0.0;
-      diag(kb, i) = (fu - va) * bb(kb - 1, i) * g + 1.0;
+      diag(kb, i) = (fa - va) * bb(kb - 1, i) * g + 1.0;
     }
   }
   m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds);

@@ -11,38 +11,18 @@ void AllocateTransportArrays(Model& m) {
   const Int kmx = m.LAYER_COUNT;
   const Int nwb = m.WATERBODY_COUNT;
 
-  t.HORIZONTAL_SPACING_RATIO.Create(imx);
-  t.HORIZONTAL_CURVATURE_PREVIOUS.Create(imx);
-  t.HORIZONTAL_CURVATURE_SELF.Create(imx);
-  t.HORIZONTAL_CURVATURE_NEXT.Create(imx);
-  t.TRIDIAGONAL_FORWARD.Create(kmx);
-  t.HORIZONTAL_FACE_SPACING.Create(kmx, imx);
-  for (Array<Real, 2>* a : {&t.VERTICAL_FACE_SPACING, &t.VERTICAL_SPACING_RATIO,
-                            &t.VERTICAL_CURVATURE_PREVIOUS, &t.VERTICAL_CURVATURE_SELF,
-                            &t.VERTICAL_CURVATURE_NEXT}) {
-    a->Create(kmx, nwb);
-  }
-  for (Array<Real, 2>* a : {&t.VERTICAL_FACE_FLUX, &t.TRIDIAGONAL_LOWER, &t.TRIDIAGONAL_UPPER,
-                            &t.TRIDIAGONAL_DIAGONAL, &t.TRIDIAGONAL_RIGHT_SIDE, &t.TRIDIAGONAL_PIVOT}) {
-    a->Create(kmx, imx);
-  }
-  for (Array<Real, 3>* a :
-       {&t.HORIZONTAL_LINEAR_WEIGHT_DOWNSTREAM, &t.HORIZONTAL_DONOR_LENGTH_SQUARED,
-        &t.HORIZONTAL_LINEAR_WEIGHT_DONOR, &t.HORIZONTAL_QUICKEST_DENOMINATOR_1,
-        &t.HORIZONTAL_QUICKEST_DENOMINATOR_2, &t.HORIZONTAL_QUICKEST_DENOMINATOR_3,
-        &t.HORIZONTAL_QUICKEST_GRADIENT_1, &t.HORIZONTAL_QUICKEST_GRADIENT_2,
-        &t.HORIZONTAL_QUICKEST_GRADIENT_3, &t.HORIZONTAL_DISPERSION_WEIGHT_1,
-        &t.HORIZONTAL_DISPERSION_WEIGHT_2, &t.HORIZONTAL_DISPERSION_WEIGHT_3}) {
-    a->Create(kmx, imx, 2);
-  }
-  for (Array<Real, 3>* a :
-       {&t.VERTICAL_DONOR_HEIGHT_SQUARED, &t.VERTICAL_LINEAR_WEIGHT_DOWNSTREAM,
-        &t.VERTICAL_LINEAR_WEIGHT_DONOR, &t.VERTICAL_QUICKEST_DENOMINATOR_1,
-        &t.VERTICAL_QUICKEST_DENOMINATOR_2, &t.VERTICAL_QUICKEST_DENOMINATOR_3,
-        &t.VERTICAL_QUICKEST_GRADIENT_1, &t.VERTICAL_QUICKEST_GRADIENT_2,
-        &t.VERTICAL_QUICKEST_GRADIENT_3}) {
-    a->Create(kmx, 2, nwb);
-  }
+  CreateEach(imx, t.HORIZONTAL_SPACING_RATIO, t.HORIZONTAL_CURVATURE_PREVIOUS,
+             t.HORIZONTAL_CURVATURE_SELF, t.HORIZONTAL_CURVATURE_NEXT);
+  CreateEach(kmx, t.TRIDIAGONAL_FORWARD);
+  CreateEach(Extents(kmx, imx), t.HORIZONTAL_FACE_SPACING);
+  CreateEach(Extents(kmx, nwb), t.VERTICAL_FACE_SPACING, t.VERTICAL_SPACING_RATIO,
+             t.VERTICAL_CURVATURE_PREVIOUS, t.VERTICAL_CURVATURE_SELF, t.VERTICAL_CURVATURE_NEXT);
+  CreateEach(Extents(kmx, imx), t.VERTICAL_FACE_FLUX, t.TRIDIAGONAL_LOWER, t.TRIDIAGONAL_UPPER,
+             t.TRIDIAGONAL_DIAGONAL, t.TRIDIAGONAL_RIGHT_SIDE, t.TRIDIAGONAL_PIVOT);
+  for (Array<Real, 3>* a : HorizontalStencilTables(t)) a->Create(kmx, imx, 2);
+  CreateEach(Extents(kmx, imx, 2), t.HORIZONTAL_DISPERSION_WEIGHT_1,
+             t.HORIZONTAL_DISPERSION_WEIGHT_2, t.HORIZONTAL_DISPERSION_WEIGHT_3);
+  for (Array<Real, 3>* a : VerticalStencilTables(t)) a->Create(kmx, 2, nwb);
   // Creation zero-fills; the shared face term starts cleared as well.
   m.HORIZONTAL_FACE_FLUX.Fill(0.0);
 }
@@ -97,13 +77,12 @@ void InterpolationMultipliers(Model& m) {
       for (m.CURRENT_SEGMENT = m.BRANCH_UPSTREAM_SEGMENT(jb);
            m.CURRENT_SEGMENT <= m.BRANCH_DOWNSTREAM_SEGMENT(jb); ++m.CURRENT_SEGMENT) {
         const Int i = m.CURRENT_SEGMENT;
-        const Real s = m.SEGMENT_CENTRE_SPACING(i);
-        const Real sp = m.SEGMENT_CENTRE_SPACING(i - 1);
-        const Real l = m.SEGMENT_LENGTH(i);
-        t.HORIZONTAL_SPACING_RATIO(i) = sp / s;
-        t.HORIZONTAL_CURVATURE_NEXT(i) = 2.0 * (l * l) / ((s + sp) * s);
-        t.HORIZONTAL_CURVATURE_SELF(i) = -2.0 * (l * l) / (s * sp);
-        t.HORIZONTAL_CURVATURE_PREVIOUS(i) = 2.0 * (l * l) / ((s + sp) * sp);
+        const LimiterFactors f = SpacingLimiterFactors(
+            m.SEGMENT_CENTRE_SPACING(i - 1), m.SEGMENT_CENTRE_SPACING(i), m.SEGMENT_LENGTH(i));
+        t.HORIZONTAL_SPACING_RATIO(i) = f.r;
+        t.HORIZONTAL_CURVATURE_NEXT(i) = f.fn;
+        t.HORIZONTAL_CURVATURE_SELF(i) = f.fs;
+        t.HORIZONTAL_CURVATURE_PREVIOUS(i) = f.fp;
       }
     }
   }
@@ -125,13 +104,12 @@ void InterpolationMultipliers(Model& m) {
     }
     if (!m.ULTIMATE(jw)) continue;
     for (Int k = 2; k <= kmx - 1; ++k) {
-      const Real a = m.LAYER_CENTRE_SPACING(k, jw);
-      const Real ap = m.LAYER_CENTRE_SPACING(k - 1, jw);
-      const Real h = m.LAYER_HEIGHT(k, jw);
-      t.VERTICAL_SPACING_RATIO(k, jw) = ap / a;
-      t.VERTICAL_CURVATURE_NEXT(k, jw) = 2.0 * (h * h) / ((ap + a) * a);
-      t.VERTICAL_CURVATURE_SELF(k, jw) = -2.0 * (h * h) / (ap * a);
-      t.VERTICAL_CURVATURE_PREVIOUS(k, jw) = 2.0 * (h * h) / ((ap + a) * ap);
+      const LimiterFactors f = SpacingLimiterFactors(
+          m.LAYER_CENTRE_SPACING(k - 1, jw), m.LAYER_CENTRE_SPACING(k, jw), m.LAYER_HEIGHT(k, jw));
+      t.VERTICAL_SPACING_RATIO(k, jw) = f.r;
+      t.VERTICAL_CURVATURE_NEXT(k, jw) = f.fn;
+      t.VERTICAL_CURVATURE_SELF(k, jw) = f.fs;
+      t.VERTICAL_CURVATURE_PREVIOUS(k, jw) = f.fp;
     }
   }
 }

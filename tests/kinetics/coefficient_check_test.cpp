@@ -5,26 +5,24 @@
 #include <functional>
 #include <string>
 
+#include "../platform/test_support.h"
 #include "kinetics_fixture.h"
-#include "platform/diagnostics.h"
 
 namespace rv {
 namespace {
 
-// The message of the stop, or "" when the check passes.
+using testing::InputStopMessage;
+
+// The message of the input-error stop of the check.
 std::string CheckMessage(Model& m) {
-  try {
-    CheckKineticCoefficients(m);
-  } catch (const RunStop& stop) {
-    EXPECT_EQ(stop.Status(), kInputError);
-    return stop.what();
-  }
-  return "";
+  return InputStopMessage([&] { CheckKineticCoefficients(m); });
 }
+
+constexpr const char* kPasses = "(no stop)";
 
 TEST(CheckKineticCoefficients, AcceptsTheFixture) {
   auto model = test::MakeKineticsModel();
-  EXPECT_EQ(CheckMessage(*model), "");
+  EXPECT_EQ(CheckMessage(*model), kPasses);
 }
 
 TEST(CheckKineticCoefficients, RejectsCoefficientsThatGiveNoNumber) {
@@ -127,7 +125,7 @@ TEST(CheckKineticCoefficients, OnlyWhereTheCoefficientIsUsed) {
   for (const auto& set : cases) {
     auto model = test::MakeKineticsModel();
     set(*model);
-    EXPECT_EQ(CheckMessage(*model), "");
+    EXPECT_EQ(CheckMessage(*model), kPasses);
   }
 }
 

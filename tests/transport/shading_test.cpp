@@ -43,6 +43,10 @@ void SetNorthSun(Model& m) {
   m.SUN_HOUR_ANGLE(1) = -0.3;
 }
 
+// Shadow that vegetation casts across the water per metre of its height
+// above the surface, with the sun 70 degrees high.
+const Real kShadowReach = 1.0 / std::tan(70.0 * 0.0174532925239284);
+
 struct Bank {
   Real height = 0.0;    // vegetation top above the water surface, m
   Real distance = 0.0;  // from the centreline, m
@@ -101,13 +105,12 @@ TEST(ShadeFactor, VegetationShadowAcrossTheChannel) {
     Bank right;
     Real expected;
   };
-  const Real reach = 1.0 / std::tan(70.0 * 0.0174532925239284);  // shadow per metre of height
   const Case cases[] = {
       {"below the water surface", {-1.0, 0.0, 1.0, 1.0}, 1.0},
-      {"gap wider than the shadow", {5.0, 5.0 + 5.0 * reach + 1.0, 1.0, 1.0}, 1.0},
+      {"gap wider than the shadow", {5.0, 5.0 + 5.0 * kShadowReach + 1.0, 1.0, 1.0}, 1.0},
       {"shadow wider than the channel", {100.0, 0.0, 1.0, 1.0}, 0.0},
-      {"shadow of 2 m at half density", {2.0 / reach, 0.0, 0.5, 0.5}, 1.0 - 0.5 * 2.0 / 10.0},
-      {"2 m shadow beyond a 1 m gap", {3.0 / reach, 6.0, 1.0, 1.0}, 1.0 - 2.0 / 10.0},
+      {"shadow of 2 m at half density", {2.0 / kShadowReach, 0.0, 0.5, 0.5}, 1.0 - 0.5 * 2.0 / 10.0},
+      {"2 m shadow beyond a 1 m gap", {3.0 / kShadowReach, 6.0, 1.0, 1.0}, 1.0 - 2.0 / 10.0},
   };
   for (const Case& c : cases) {
     auto m = MakeChannel();
@@ -120,8 +123,7 @@ TEST(ShadeFactor, VegetationShadowAcrossTheChannel) {
 TEST(ShadeFactor, WindowDensityAppliesAfterItsFirstDay) {
   auto m = MakeChannel();
   SetNorthSun(*m);
-  const Real reach = 1.0 / std::tan(70.0 * 0.0174532925239284);
-  SetBanks(*m, kSegment, 0.5 * kPi, Bank{}, Bank{5.0 / reach, 0.0, 0.2, 0.8});
+  SetBanks(*m, kSegment, 0.5 * kPi, Bank{}, Bank{5.0 / kShadowReach, 0.0, 0.2, 0.8});
   m->SHADE_WINDOW_FIRST_DAY(kSegment) = 150.0;
   m->SHADE_WINDOW_LAST_DAY(kSegment) = 200.0;
   const struct {
@@ -151,8 +153,7 @@ TEST(ShadeFactor, DueNorthUsesTheHorizonOfTheFirstSector) {
 TEST(ShadeFactor, EachCallDependsOnlyOnItsOwnSegment) {
   // Only the right bank has vegetation; a primer call on segment 4 decides
   // the left or the right bank first.
-  const Real reach = 1.0 / std::tan(70.0 * 0.0174532925239284);
-  const Bank right{4.0 / reach, 0.0, 1.0, 1.0};
+  const Bank right{4.0 / kShadowReach, 0.0, 1.0, 1.0};
 
   struct Case {
     const char* what;

@@ -88,13 +88,17 @@ Real BranchContent(const Model& m, const Indexed<Real, 2>& field, bool old_surfa
   return sum;
 }
 
-void TransportPass(Model& m, Indexed<Real, 2>& old_field, Indexed<Real, 2>& new_field,
-                   Indexed<Real, 2>& source, Indexed<Real, 2>& kinetic, bool coefficients) {
+void SelectBranch(Model& m, Int kt) {
   m.CURRENT_WATERBODY = 1;
   m.CURRENT_BRANCH = 1;
-  m.CURRENT_SURFACE_LAYER = m.KT(1);
+  m.CURRENT_SURFACE_LAYER = kt;
   m.CURRENT_UPSTREAM_SEGMENT = m.CUS(1);
   m.CURRENT_DOWNSTREAM_SEGMENT = m.BRANCH_DOWNSTREAM_SEGMENT(1);
+}
+
+void TransportPass(Model& m, Indexed<Real, 2>& old_field, Indexed<Real, 2>& new_field,
+                   Indexed<Real, 2>& source, Indexed<Real, 2>& kinetic, bool coefficients) {
+  SelectBranch(m, m.KT(1));
   TransportWork& t = m.transport;
   t.TRANSPORT_FIELD_OLD.Aim(old_field);
   TransportHorizontalTerms(m);

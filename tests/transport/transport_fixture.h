@@ -33,6 +33,9 @@ void RefreshGeometry(Model& m);
 // SURFACE_LAYER_AREA, the area at the start of the step, when `old_surface`).
 Real BranchContent(const Model& m, const Indexed<Real, 2>& field, bool old_surface = false);
 
+// Sets the current indices to the model's one branch with surface layer kt.
+void SelectBranch(Model& m, Int kt);
+
 // One transport pass of the branch: sets the current indices and aims the
 // operands at the given fields (kinetic source at `kinetic`), then calls
 // the five step entries (the coefficients only when `coefficients`).

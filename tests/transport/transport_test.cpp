@@ -18,6 +18,7 @@ using testing::MakeBranchModel;
 using testing::RefreshGeometry;
 using testing::Scheme;
 using testing::SchemeName;
+using testing::SelectBranch;
 using testing::SetScheme;
 using testing::TransportPass;
 
@@ -27,12 +28,12 @@ constexpr Scheme kSchemes[] = {Scheme::kUpwind, Scheme::kQuickest, Scheme::kUlti
 struct Fields {
   Array<Real, 2> old_level, new_level, source, kinetic;
   explicit Fields(const Model& m) {
-    for (Array<Real, 2>* a : {&old_level, &new_level, &source, &kinetic}) a->Create(m.LAYER_COUNT, m.SEGMENT_COUNT);
+    CreateEach(Extents(m.LAYER_COUNT, m.SEGMENT_COUNT), old_level, new_level, source, kinetic);
   }
   // One step: transport, then the new level becomes the old one.
   void Step(Model& m) {
     TransportPass(m, old_level, new_level, source, kinetic);
-    std::copy(new_level.begin(), new_level.end(), old_level.begin());
+    CopyWhole(new_level, old_level);
   }
 };
 
@@ -182,7 +183,7 @@ TEST(Transport, CourantNumberOneShiftsByExactlyOneCell) {
     }
     Array<Real, 2> before;
     before.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
-    std::copy(f.old_level.begin(), f.old_level.end(), before.begin());
+    CopyWhole(f.old_level, before);
     f.Step(*m);
     for (Int i = Cus(*m) + 1; i <= Ds(*m) - 1; ++i) {
       for (Int k = 2; k <= 3; ++k) {
@@ -264,10 +265,7 @@ TEST(Transport, UltimateKeepsASquareWaveWithinItsBounds) {
 }
 
 void AimColumn(Model& m, Indexed<Real, 2>& column) {
-  m.CURRENT_WATERBODY = 1;
-  m.CURRENT_SURFACE_LAYER = Kt(m);
-  m.CURRENT_UPSTREAM_SEGMENT = Cus(m);
-  m.CURRENT_DOWNSTREAM_SEGMENT = Ds(m);
+  SelectBranch(m, Kt(m));
   m.transport.TRANSPORT_FIELD_NEW.Aim(column);
 }
 
@@ -330,7 +328,7 @@ TEST(Transport, ImplicitVerticalSolveConservesColumnContent) {
     }
     Array<Real, 2> before;
     before.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
-    std::copy(column.begin(), column.end(), before.begin());
+    CopyWhole(column, before);
     AimColumn(*m, column);
     TransportVerticalCoefficients(*m);
     TransportTridiagonalSolve(*m);
@@ -412,10 +410,7 @@ void SetSurfaceLayers(Model& m, std::mt19937& rng) {
 }
 
 void VerticalTerms(Model& m, Indexed<Real, 2>& field, Int kt) {
-  m.CURRENT_WATERBODY = 1;
-  m.CURRENT_SURFACE_LAYER = kt;
-  m.CURRENT_UPSTREAM_SEGMENT = Cus(m);
-  m.CURRENT_DOWNSTREAM_SEGMENT = Ds(m);
+  SelectBranch(m, kt);
   m.transport.TRANSPORT_FIELD_OLD.Aim(field);
   TransportVerticalTerms(m);
 }
