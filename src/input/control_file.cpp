@@ -372,6 +372,7 @@ void ReadRunAndNetworkCards(Model& m, ControlCards& c) {
   m.RUN_START_DAY = c.RealValue(1, {"RUN_START_DAY"});
   m.RUN_END_DAY = c.RealValue(2, {"RUN_END_DAY"});
   m.CALENDAR_YEAR = c.Integer(3, {"CALENDAR_YEAR"});
+  m.START_CALENDAR_YEAR = m.CALENDAR_YEAR;  // a restart file replaces CALENDAR_YEAR
   c.Card(2);
   c.Line();
   m.DLT_LIST_COUNT = ReadCount(c, 1, {"DLT_LIST_COUNT"}, dates, "DATE_LIST_CAPACITY");

@@ -9,6 +9,7 @@
 #include "input/control_file_internal.h"
 #include "input/control_input.h"
 #include "model/model.h"
+#include "report/calendar.h"
 
 namespace rv {
 
@@ -16,7 +17,9 @@ namespace {
 
 const Text<8> kOff("     OFF");
 
-bool On(const Text<8>& keyword) { return keyword == kOn; }
+bool On(const Text<8>& keyword) {
+  return keyword == kOn;
+}
 
 // Sets every element of a per-item switch from the element of its keyword
 // table; both have the same shape.
@@ -32,37 +35,6 @@ void Derive(Indexed<Logical, N>& flags, const Indexed<Text<8>, N>& keywords, Rul
 template <int N>
 void DeriveOn(Indexed<Logical, N>& flags, const Indexed<Text<8>, N>& keywords) {
   Derive(flags, keywords, On);
-}
-
-// Year length in days; a year divisible by 4 is a leap year.
-Real YearLength(std::int64_t year) { return year % 4 == 0 ? 366.0 : 365.0; }
-
-// Every four years hold 1461 days.
-constexpr Real kDaysPerLeapCycle = 1461.0;
-
-// Takes whole four-year cycles off a day after the first cycle.
-Real WithinFirstCycle(Real day) {
-  if (day >= kDaysPerLeapCycle + 1.0) {
-    day -= std::floor((day - 1.0) / kDaysPerLeapCycle) * kDaysPerLeapCycle;
-  }
-  return day;
-}
-
-// Day of the year of a Julian day counted from day 1 of `year` on.
-Real DayOfYearFrom(Real day, std::int64_t year) {
-  day = WithinFirstCycle(day);
-  while (day >= YearLength(year) + 1.0) day -= YearLength(year++);
-  return day;
-}
-
-// Day of the year of a Julian day counted from day 1 of an earlier year,
-// where `year` is the calendar year the day lies in (the year a restart file
-// holds): the lengths of the years before it are taken off.
-Real DayOfYearIn(Real day, std::int64_t year) {
-  day = WithinFirstCycle(day);
-  std::int64_t before = year - 1;
-  while (day >= YearLength(year) + 1.0) day -= YearLength(before--);
-  return day;
 }
 
 void DeriveBarrierCells(Model& m) {
@@ -94,8 +66,8 @@ void DeriveConstituentSwitches(Model& m) {
     m.KINETIC_RATES_ACTIVE = m.KINETIC_RATES_ACTIVE || On(m.CONSTITUENT_ACTIVE_SWITCH(jc));
   }
   for (Int ja = 1; ja <= m.ALGAL_GROUP_COUNT; ++ja) {
-    m.ALGAL_LIMIT_PRINT(ja) = On(m.ALGAL_LIMIT_SWITCH) &&
-                              On(m.CONSTITUENT_ACTIVE_SWITCH(m.ALGAE_FIRST_INDEX + ja - 1));
+    m.ALGAL_LIMIT_PRINT(ja) =
+        On(m.ALGAL_LIMIT_SWITCH) && On(m.CONSTITUENT_ACTIVE_SWITCH(m.ALGAE_FIRST_INDEX + ja - 1));
   }
 }
 
@@ -175,9 +147,8 @@ void DeriveInitialSwitches(Model& m) {
               m.EPIPHYTON_INITIAL_LONGITUDINAL_PROFILE(jw, je));
     }
     for (Int jc = 1; jc <= m.CONSTITUENT_COUNT; ++jc) {
-      sources(m.C_INITIAL(jc, jw), On(m.CONSTITUENT_ACTIVE_SWITCH(jc)),
-              m.C_INITIAL_UNIFORM(jc, jw), m.C_INITIAL_VERTICAL_PROFILE(jc, jw),
-              m.C_INITIAL_LONGITUDINAL_PROFILE(jc, jw));
+      sources(m.C_INITIAL(jc, jw), On(m.CONSTITUENT_ACTIVE_SWITCH(jc)), m.C_INITIAL_UNIFORM(jc, jw),
+              m.C_INITIAL_VERTICAL_PROFILE(jc, jw), m.C_INITIAL_LONGITUDINAL_PROFILE(jc, jw));
       // A uniform constituent value counts whether or not it is active.
       m.C_INITIAL_UNIFORM(jc, jw) = m.C_INITIAL(jc, jw) >= 0.0;
     }
@@ -294,8 +265,9 @@ void DeriveOptionSwitches(Model& m) {
   // Winter: the day of the year (not the Julian day, which keeps counting
   // past the end of the first year) after day 300 or before day 40.  A
   // restart file holds the calendar year its day lies in.
-  const Real day = m.RESTART_IN ? DayOfYearIn(m.JDAY, m.CALENDAR_YEAR)
-                                : DayOfYearFrom(m.RUN_START_DAY, m.CALENDAR_YEAR);
+  long long year = 0;
+  const Real day = m.RESTART_IN ? DayOfYearOnRestart(m.JDAY, m.START_CALENDAR_YEAR, m.CALENDAR_YEAR)
+                                : DayOfYear(m.RUN_START_DAY, m.CALENDAR_YEAR, year);
   m.WINTER_FLAG = day > 300.0 || day < 40.0;
 
   // A light-extinction file gives the whole extinction apart from algae.

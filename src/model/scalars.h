@@ -36,6 +36,7 @@ struct ModelScalars {
   Real RUN_START_DAY = 0.0;     // Julian day of the start of the run
   Real RUN_END_DAY = 0.0;       // Julian day of the end of the run
   Int CALENDAR_YEAR = 0;        // calendar year of day 1; advanced by the calendar date
+  Int START_CALENDAR_YEAR = 0;  // calendar year of day 1 as the control file gives it (kept on a restart)
   Int DLT_LIST_COUNT = 0;       // number of time-step intervals
   Real DLT_LOWER_LIMIT = 0.0;   // smallest time step, s
   // Blending and avoidance-rule cards.

@@ -1,5 +1,8 @@
 #include "report/calendar.h"
 
+#include <cmath>
+#include <limits>
+
 #include "model/model.h"
 
 namespace rv {
@@ -42,6 +45,43 @@ void GregorianDate(Model& m) {
     }
   }
   m.JDAY_INTEGER = n;
+}
+
+namespace {
+
+double YearLength(long long year) {
+  return year % 4 == 0 ? 366.0 : 365.0;
+}
+
+// Every four consecutive years hold 1461 days, one of them a leap year.
+constexpr double kDaysPerLeapCycle = 1461.0;
+
+}  // namespace
+
+double DayOfYear(double jday, long long start_year, long long& year) {
+  year = start_year;
+  double day = jday;
+  if (day >= kDaysPerLeapCycle + 1.0) {
+    // Whole cycles are taken off in one exact step, so no day, however
+    // large, makes the count of years below run long.
+    const double cycles = std::floor((day - 1.0) / kDaysPerLeapCycle);
+    day = std::fmod(day - 1.0, kDaysPerLeapCycle) + 1.0;
+    year = cycles < 1.0e15 ? start_year + 4 * static_cast<long long>(cycles)
+                           : std::numeric_limits<long long>::min();
+  }
+  while (day >= YearLength(year) + 1.0) day -= YearLength(year++);
+  return day;
+}
+
+double DayOfYearOnRestart(double jday, long long start_year, long long year) {
+  long long reached = 0;
+  const double day = DayOfYear(jday, start_year, reached);
+  if (reached == year) return day;
+  double rest = jday;
+  if (rest >= kDaysPerLeapCycle + 1.0) rest = std::fmod(rest - 1.0, kDaysPerLeapCycle) + 1.0;
+  long long before = year - 1;
+  while (rest >= YearLength(year) + 1.0) rest -= YearLength(before--);
+  return rest;
 }
 
 }  // namespace rv

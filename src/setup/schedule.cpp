@@ -16,10 +16,10 @@ namespace {
 // One per-waterbody output kind: its date list (entry, waterbody), number of
 // listed dates, list position and next output date, all per waterbody.
 struct WaterbodySchedule {
-  Array<Real, 2> Model::* dates;
-  Array<Int, 1> Model::* count;
-  Array<Int, 1> Model::* position;
-  Array<Real, 1> Model::* next;
+  Array<Real, 2> Model::*dates;
+  Array<Int, 1> Model::*count;
+  Array<Int, 1> Model::*position;
+  Array<Real, 1> Model::*next;
   const char* position_name;
 };
 
@@ -125,20 +125,12 @@ void CheckRestoredPositions(const Model& m) {
 }
 
 // The whole-day counter of a restart: the day of the year of the restored
-// CALENDAR_YEAR that the restored JDAY falls on.  JDAY counts from January 1
-// of the year the run first started in, which the restart file does not
-// give; the lengths of the years before CALENDAR_YEAR are taken off until
-// the day lies in that year, which is where the calendar date of a cold
-// start at the same day leaves its counter.
+// CALENDAR_YEAR that the restored JDAY falls on, as the calendar date of a
+// cold start at the same day leaves its counter.  JDAY counts from January 1
+// of the control file's start year.
 Int RestoredDayOfYear(const Model& m) {
-  Int day = WholeDay(m.JDAY, "JDAY");
-  const Int current_length = m.LEAP_YEAR ? 366 : 365;
-  Int year = m.CALENDAR_YEAR;
-  while (day > current_length) {
-    --year;
-    day -= year % 4 == 0 ? 366 : 365;
-  }
-  return day;
+  const Int day = WholeDay(m.JDAY, "JDAY");
+  return static_cast<Int>(DayOfYearOnRestart(day, m.START_CALENDAR_YEAR, m.CALENDAR_YEAR));
 }
 
 // The withdrawal-output schedule of a restart: the position and next date

@@ -101,5 +101,50 @@ TEST(GregorianDate, CounterBelowOneKeepsTheMonthAndDay) {
   }
 }
 
+TEST(DayOfYear, CountsYearsFromTheStartYear) {
+  struct Case {
+    double jday;
+    long long start_year;
+    double day;
+    long long year;
+  };
+  const Case cases[] = {
+      {1.0, 2001, 1.0, 2001},     {365.5, 2001, 365.5, 2001},         {366.5, 2003, 1.5, 2004},
+      {366.5, 2004, 366.5, 2004}, {731.25, 2004, 0.25 + 365.0, 2005}, {1462.0, 2001, 1.0, 2005},
+      {1.0e6, 2001, 0.0, 0},
+  };
+  for (const Case& c : cases) {
+    long long year = 0;
+    const double day = DayOfYear(c.jday, c.start_year, year);
+    if (c.year == 0) {  // only the size of the answer is known in advance
+      EXPECT_GE(day, 1.0) << c.jday;
+      EXPECT_LT(day, 367.0) << c.jday;
+      continue;
+    }
+    EXPECT_EQ(day, c.day) << c.jday;
+    EXPECT_EQ(year, c.year) << c.jday;
+  }
+}
+
+TEST(DayOfYear, AnyDayEndsTheCount) {
+  // Days far beyond any run end the count at once instead of subtracting
+  // year lengths that no longer change them.
+  long long year = 0;
+  const double day = DayOfYear(1.0e39, 2001, year);
+  EXPECT_GE(day, 1.0);
+  EXPECT_LT(day, 367.0);
+  EXPECT_GE(DayOfYearOnRestart(1.0e39, 2001, 2004), 1.0);
+}
+
+TEST(DayOfYear, OnARestartTheStartYearDecidesBetweenTheCandidateDays) {
+  // Restored day 366.5 in 2004: January 1 after a start in 2003, December 31
+  // after a start in 2004.
+  EXPECT_EQ(DayOfYearOnRestart(366.5, 2003, 2004), 1.5);
+  EXPECT_EQ(DayOfYearOnRestart(366.5, 2004, 2004), 366.5);
+  // A start year that does not lead to the restored year: the lengths of
+  // the years before the restored one are taken off.
+  EXPECT_EQ(DayOfYearOnRestart(800.0, 1990, 2005), 800.0 - 366.0 - 365.0);
+}
+
 }  // namespace
 }  // namespace rv

@@ -158,7 +158,10 @@ TEST(TimeAndSchedule, RestartDerivesTheDayValuesOfAColdStartAtTheSameDay) {
     Real day;
   };
   for (const Case& c : {Case{2001, 123.75}, Case{2000, 400.5}, Case{2000, 366.0},
-                        Case{2001, 366.0}, Case{1999, 1100.25}, Case{2003, 1.0}}) {
+                        Case{2001, 366.0}, Case{1999, 1100.25}, Case{2003, 1.0},
+                        // January 1 of a leap year after a common start year: the restored
+                        // day 366 of 2004 alone could also be December 31.
+                        Case{2003, 366.5}, Case{2003, 1827.0}}) {
     const auto prepare = [&](Model& m) {
       m.RUN_END_DAY = 2000.0;
       m.WITHDRAWAL_OUTPUT_DATE_COUNT = 2;
@@ -179,6 +182,7 @@ TEST(TimeAndSchedule, RestartDerivesTheDayValuesOfAColdStartAtTheSameDay) {
     Model& restart = *restart_owner;
     prepare(restart);
     AsRestart(restart, c.day);
+    restart.START_CALENDAR_YEAR = c.start_year;  // as the control file gives it
     restart.CALENDAR_YEAR = cold.CALENDAR_YEAR;  // as the restart file holds it
     restart.LEAP_YEAR = restart.CALENDAR_YEAR % 4 == 0;
     SetUpTimeAndSchedule(restart);
