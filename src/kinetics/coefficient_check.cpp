@@ -1,12 +1,12 @@
 // Set-up check of the kinetic coefficients that would make a rate infinite
 // or undefined during the run.
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "kinetics/kinetics.h"
 #include "model/model.h"
 #include "platform/diagnostics.h"
+#include "platform/number_text.h"
 
 namespace rv {
 
@@ -22,12 +22,6 @@ struct Coefficient {
   int field;
   std::string_view name;
 };
-
-std::string Number(Real v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  return buf;
-}
 
 [[noreturn]] void Reject(const Coefficient& c, const std::string& value, std::string_view problem) {
   std::string msg =
@@ -55,14 +49,16 @@ void CheckLimbs(const LimbCoefficients& s, const Real* t, const Real* k) {
   for (int j = 0; j < n; ++j) {
     if (!(k[j] > 0.0 && k[j] < 1.0)) {
       const std::string name = std::string(s.prefix) + "K" + std::to_string(j + 1);
-      Reject({s.card, s.card_name, s.item, s.index, s.first_field + n + j, name}, Number(k[j]),
+      Reject({s.card, s.card_name, s.item, s.index, s.first_field + n + j, name},
+             NumberForMessage(k[j]),
              "must lie strictly between 0 and 1 for the temperature rate multiplier");
     }
   }
   for (int j = 0; j < n; j += 2) {
     if (t[j] == t[j + 1]) {
       const std::string name = std::string(s.prefix) + "T" + std::to_string(j + 2);
-      Reject({s.card, s.card_name, s.item, s.index, s.first_field + j + 1, name}, Number(t[j + 1]),
+      Reject({s.card, s.card_name, s.item, s.index, s.first_field + j + 1, name},
+             NumberForMessage(t[j + 1]),
              "equals " + std::string(s.prefix) + "T" + std::to_string(j + 1) +
                  "; the temperature rate multiplier needs two different temperatures");
     }
@@ -124,7 +120,7 @@ void CheckKineticCoefficients(Model& m) {
       light_used = light_used || m.EPIPHYTON_CALCULATION(jw, je);
     if (light_used && !m.EXTINCTION_INPUT(jw) && !(m.WATER_LIGHT_EXTINCTION(jw) > 0.0)) {
       Reject({141, "light-extinction card", "waterbody", jw, 1, "WATER_LIGHT_EXTINCTION"},
-             Number(m.WATER_LIGHT_EXTINCTION(jw)),
+             NumberForMessage(m.WATER_LIGHT_EXTINCTION(jw)),
              "must be positive where algae or epiphyton grow");
     }
     if (m.SEDIMENT_CALCULATION(jw) && m.SEDIMENT_DECAY_RATE(jw) == 0.0) {

@@ -1,15 +1,18 @@
 #include "platform/number_text.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 namespace rv {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -109,11 +112,17 @@ std::string QuotedForMessage(std::string_view text) {
   return s;
 }
 
+std::string NumberForMessage(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
 std::string NumberProblem(std::string_view text, NumberText status, bool integer) {
   const char* problem = nullptr;
   if (integer) {
-    problem = status == NumberText::kOutOfRange ? " is outside the integer range"
-                                                : " is not an integer";
+    problem =
+        status == NumberText::kOutOfRange ? " is outside the integer range" : " is not an integer";
   } else {
     problem = status == NumberText::kOutOfRange ? " is not a finite number" : " is not a number";
   }

@@ -23,6 +23,9 @@ NumberText ParseDecimalReal(std::string_view text, int implied_decimals, double&
 // The text quoted for a message, with control characters shown as '?'.
 std::string QuotedForMessage(std::string_view text);
 
+// A value read from input, shown in a message with up to 10 significant digits.
+std::string NumberForMessage(double value);
+
 // The problem part of a message about `text` that did not read as an integer
 // (`integer`) or a real: "\"12x\" is not an integer" and the like.
 std::string NumberProblem(std::string_view text, NumberText status, bool integer);
