@@ -134,7 +134,7 @@ Real ColumnsAsReal(Model& m, int unit, const std::string& line, std::size_t firs
     StopInputError(m.io.FileName(unit), m.io.LineNumber(unit),
                    "columns " + std::to_string(first) + "-" + std::to_string(last) +
                        " (Julian day)",
-                   "\"" + QuotedForMessage(field) + "\" is not a number");
+                   QuotedForMessage(field) + " is not a number");
   }
   return value;
 }
