@@ -1,13 +1,14 @@
 // Checks of control values that later phases rely on: each rejects a value
 // that would divide by zero, give NaN or make a loop run without end, naming
 // the place where the value was read.
-#include <cstdio>
+#include <cmath>
 #include <string>
 
 #include "input/control_file_internal.h"
 #include "input/control_input.h"
 #include "kinetics/kinetics.h"
 #include "model/model.h"
+#include "platform/number_text.h"
 #include "report/snapshot_tables.h"
 #include "structures/blending.h"
 #include "structures/selective_withdrawal.h"
@@ -15,12 +16,6 @@
 namespace rv {
 
 namespace {
-
-std::string Shown(Real value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
-}
 
 // The time-step intervals: at least one, each with a fraction of the stable
 // step in (0, 1].
@@ -32,7 +27,7 @@ void CheckTimeSteps(const Model& m, const ControlSources& at) {
     const Real fraction = m.DLT_INTERVAL_FRACTION(k);
     if (!(fraction > 0.0 && fraction <= 1.0)) {
       at.Reject({"DLT_INTERVAL_FRACTION", k},
-                Shown(fraction) + " is not a fraction of the stable step in (0, 1]");
+                NumberForMessage(fraction) + " is not a fraction of the stable step in (0, 1]");
     }
   }
 }
@@ -53,7 +48,8 @@ void CheckFrequencies(const ControlSources& at, Int count, const Array<Real, 1>&
                       const char* name) {
   for (Int k = 1; k <= count; ++k) {
     if (!(frequencies(k) > 0.0)) {
-      at.Reject({name, k}, Shown(frequencies(k)) + " is not a positive output frequency");
+      at.Reject({name, k},
+                NumberForMessage(frequencies(k)) + " is not a positive output frequency");
     }
   }
 }
@@ -66,7 +62,8 @@ void CheckWaterbodyFrequencies(const Model& m, const ControlSources& at, On&& on
     if (!on(jw)) continue;
     for (Int k = 1; k <= count(jw); ++k) {
       if (!(frequencies(k, jw) > 0.0)) {
-        at.Reject({name, k, jw}, Shown(frequencies(k, jw)) + " is not a positive output frequency");
+        at.Reject({name, k, jw},
+                  NumberForMessage(frequencies(k, jw)) + " is not a positive output frequency");
       }
     }
   }
@@ -78,14 +75,14 @@ void CheckOutputFrequencies(const Model& m, const ControlSources& at) {
   };
   CheckWaterbodyFrequencies(m, at, on(m.SNAPSHOT_SWITCH), m.SNAPSHOT_DATE_COUNT,
                             m.SNAPSHOT_FREQUENCIES, "SNAPSHOT_FREQUENCIES");
-  CheckWaterbodyFrequencies(m, at, on(m.SCREEN_SWITCH), m.SCREEN_DATE_COUNT,
-                            m.SCREEN_FREQUENCIES, "SCREEN_FREQUENCIES");
+  CheckWaterbodyFrequencies(m, at, on(m.SCREEN_SWITCH), m.SCREEN_DATE_COUNT, m.SCREEN_FREQUENCIES,
+                            "SCREEN_FREQUENCIES");
   CheckWaterbodyFrequencies(m, at, on(m.PROFILE_SWITCH), m.PROFILE_DATE_COUNT,
                             m.PROFILE_FREQUENCIES, "PROFILE_FREQUENCIES");
   CheckWaterbodyFrequencies(m, at, on(m.SPREADSHEET_SWITCH), m.SPREADSHEET_DATE_COUNT,
                             m.SPREADSHEET_FREQUENCIES, "SPREADSHEET_FREQUENCIES");
-  CheckWaterbodyFrequencies(m, at, on(m.VECTOR_SWITCH), m.VECTOR_DATE_COUNT,
-                            m.VECTOR_FREQUENCIES, "VECTOR_FREQUENCIES");
+  CheckWaterbodyFrequencies(m, at, on(m.VECTOR_SWITCH), m.VECTOR_DATE_COUNT, m.VECTOR_FREQUENCIES,
+                            "VECTOR_FREQUENCIES");
   CheckWaterbodyFrequencies(m, at, on(m.CONTOUR_SWITCH), m.CONTOUR_DATE_COUNT,
                             m.CONTOUR_FREQUENCIES, "CONTOUR_FREQUENCIES");
   // The kinetic-flux output is on for an "   ASCII" or "  BINARY" form.
@@ -113,8 +110,8 @@ void CheckOutputFrequencies(const Model& m, const ControlSources& at) {
 void CheckWindHeights(const Model& m, const ControlSources& at) {
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
     if (!(m.WIND_HEIGHT(jw) > 0.003)) {
-      at.Reject({"WIND_HEIGHT", jw},
-                Shown(m.WIND_HEIGHT(jw)) + " m is not above the roughness height of 0.003 m");
+      at.Reject({"WIND_HEIGHT", jw}, NumberForMessage(m.WIND_HEIGHT(jw)) +
+                                         " m is not above the roughness height of 0.003 m");
     }
   }
 }
@@ -126,14 +123,25 @@ void CheckWindHeights(const Model& m, const ControlSources& at) {
 void CheckPipes(const Model& m, const ControlSources& at) {
   for (Int k = 1; k <= m.PIPE_COUNT; ++k) {
     if (!(m.PIPE_DIAMETER(k) > 0.0)) {
-      at.Reject({"PIPE_DIAMETER", k}, Shown(m.PIPE_DIAMETER(k)) + " m is not a positive diameter");
+      at.Reject({"PIPE_DIAMETER", k},
+                NumberForMessage(m.PIPE_DIAMETER(k)) + " m is not a positive diameter");
     }
     if (!(m.PIPE_LENGTH(k) > 0.0)) {
-      at.Reject({"PIPE_LENGTH", k}, Shown(m.PIPE_LENGTH(k)) + " m is not a positive length");
+      at.Reject({"PIPE_LENGTH", k},
+                NumberForMessage(m.PIPE_LENGTH(k)) + " m is not a positive length");
+    }
+    // The pipe's slope angle is the arcsine of the invert drop over the length.
+    if (std::abs(m.EL_PIPE_UPSTREAM_INVERT(k) - m.EL_PIPE_DOWNSTREAM_INVERT(k)) >
+        m.PIPE_LENGTH(k)) {
+      at.Reject({"EL_PIPE_DOWNSTREAM_INVERT", k},
+                "the inverts " + NumberForMessage(m.EL_PIPE_UPSTREAM_INVERT(k)) + " and " +
+                    NumberForMessage(m.EL_PIPE_DOWNSTREAM_INVERT(k)) +
+                    " m differ by more than the pipe's " + NumberForMessage(m.PIPE_LENGTH(k)) +
+                    " m length");
     }
     if (!(m.PIPE_MANNING_N(k) >= 0.0)) {
-      at.Reject({"PIPE_MANNING_N", k},
-                Shown(m.PIPE_MANNING_N(k)) + " is not a friction coefficient of 0 or more");
+      at.Reject({"PIPE_MANNING_N", k}, NumberForMessage(m.PIPE_MANNING_N(k)) +
+                                           " is not a friction coefficient of 0 or more");
     }
   }
 }
@@ -155,6 +163,8 @@ void CheckControlValues(Model& m, const ControlSources& sources) {
   }
 }
 
-void CheckSwitchedInput(Model& m) { CheckKineticCoefficients(m); }
+void CheckSwitchedInput(Model& m) {
+  CheckKineticCoefficients(m);
+}
 
 }  // namespace rv

@@ -169,7 +169,17 @@ void ReadOutputCards(Model& m, ControlCards& c) {
                 "WITHDRAWAL_OUTPUT_FREQUENCIES");
   c.Card(119);
   c.List(m.WITHDRAWAL_OUTPUT_SEGMENT_COUNT, [&](int f, Int k) {
-    m.WITHDRAWAL_OUTPUT_SEGMENTS(k) = ReadGridSegment(m, c, f, {"WITHDRAWAL_OUTPUT_SEGMENTS", k});
+    const Int s = ReadGridSegment(m, c, f, {"WITHDRAWAL_OUTPUT_SEGMENTS", k});
+    // Each listed segment has its own four outflow files: a segment listed
+    // twice would open each file on two channels.
+    for (Int j = 1; j < k; ++j) {
+      if (m.WITHDRAWAL_OUTPUT_SEGMENTS(j) == s) {
+        c.Fail(f, {"WITHDRAWAL_OUTPUT_SEGMENTS", k},
+               "segment " + std::to_string(s) + " is listed already (entry " + std::to_string(j) +
+                   ")");
+      }
+    }
+    m.WITHDRAWAL_OUTPUT_SEGMENTS(k) = s;
   });
 
   // Cards 120-122: restart.

@@ -139,6 +139,12 @@ TEST(BrokenDecks, EachStopsNamingFileLineAndField) {
        "rv_con.npt, line @, field 9 (card 13, WIND_HEIGHT(1)): 0.003 m is not above"},
       {"a pipe of length 0", {{"PIPES", 1, 6, "0.0"}},
        "rv_con.npt, line @, field 6 (card 31, PIPE_LENGTH(1)): 0 m is not a positive length"},
+      {"a withdrawal-output segment listed twice", {{"WITH SEG", 1, 2, "7"}},
+       "rv_con.npt, line @, field 2 (card 119, WITHDRAWAL_OUTPUT_SEGMENTS(2)): segment 7 is listed "
+       "already (entry 1)"},
+      {"pipe inverts further apart than the pipe is long", {{"PIPES", 1, 4, "-200.0"}},
+       "rv_con.npt, line @, field 4 (card 31, EL_PIPE_DOWNSTREAM_INVERT(1)): the inverts 89 and "
+       "-200 m differ by more than the pipe's 200 m length"},
       {"a pipe of diameter 0", {{"PIPES", 1, 5, "0.0"}},
        "rv_con.npt, line @, field 5 (card 31, PIPE_DIAMETER(1)): 0 m is not a positive"},
       {"the control file ends early", {{"WDO FILE", 1}, {"WDO FILE", 0}},
