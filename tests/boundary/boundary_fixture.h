@@ -20,24 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "../platform/test_support.h"
 #include "model/model.h"
 
 namespace rv::testing {
 
-// Makes `dir` the working directory for the life of the object.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::filesystem::path& dir)
-      : saved_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir);
-  }
-  ~WorkingDirectory() { std::filesystem::current_path(saved_); }
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
- private:
-  std::filesystem::path saved_;
-};
 
 inline std::filesystem::path FixtureFolder() {
   return std::filesystem::path(RV_SOURCE_DIR) / "tests" / "boundary" / "data";

@@ -214,11 +214,11 @@ TEST(MessageFiles, StartEmpty) {
   DeckCopy deck("tests/input/data/dense");
   testing::WriteLines(deck.File("rv.err"), {"an earlier run's fatal report"});
   testing::WriteLines(deck.File("rv.wrn"), {"an earlier run's warning"});
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(deck.Dir());
   auto model = std::make_unique<Model>();
-  OpenMessageFiles(*model);
-  std::filesystem::current_path(previous);
+  {
+    testing::WorkingDirectory here(deck.Dir());
+    OpenMessageFiles(*model);
+  }
   EXPECT_EQ(std::filesystem::file_size(deck.File("rv.err")), 0u);
   EXPECT_EQ(std::filesystem::file_size(deck.File("rv.wrn")), 0u);
   EXPECT_TRUE(model->io.IsOpen(33) && model->io.IsOpen(32));

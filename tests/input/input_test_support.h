@@ -107,10 +107,8 @@ inline StartUpRun RunStartUp(const fs::path& dir) {
   run.model = std::make_unique<Model>();
   run.model->io.SetErrorSink([&run](std::string_view line) { run.message += std::string(line); });
   run.model->io.SetConsoleSink([](std::string_view) {});
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir);
+  WorkingDirectory here(dir);
   run.status = RunGuarded(*run.model, ReadModelInput);
-  fs::current_path(previous);
   return run;
 }
 

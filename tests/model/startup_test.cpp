@@ -41,17 +41,6 @@ std::string CardLine(const std::string& label, const std::vector<long>& values) 
   return line;
 }
 
-// Runs the test body with the working directory moved to `dir`.
-class InDirectory {
- public:
-  explicit InDirectory(const fs::path& dir) : previous_(fs::current_path()) {
-    fs::current_path(dir);
-  }
-  ~InDirectory() { fs::current_path(previous_); }
-
- private:
-  fs::path previous_;
-};
 
 void WriteDeck(const TempDir& dir, const std::vector<std::string>& lines) {
   std::string bytes;
@@ -78,7 +67,7 @@ ProgramResult RunProgram(const TempDir& dir) {
 TEST(ReadControlHead, ReadsTheTitleBlockAndTheDimensionCards) {
   TempDir dir;
   WriteDeck(dir, FixtureLines());
-  InDirectory in(dir.File(""));
+  testing::WorkingDirectory in(dir.File(""));
   auto model = std::make_unique<Model>();
   Model& m = *model;
   ReadControlHead(m);
@@ -126,7 +115,7 @@ TEST(ReadControlHead, ClampsNegativeCountsAndReadsBlankFieldsAsZero) {
   lines[21] = CardLine("CONSTIT", {1, -4, 2});  // fields 4 and 5 blank
   TempDir dir;
   WriteDeck(dir, lines);
-  InDirectory in(dir.File(""));
+  testing::WorkingDirectory in(dir.File(""));
   auto model = std::make_unique<Model>();
   Model& m = *model;
   ReadControlHead(m);

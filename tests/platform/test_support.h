@@ -48,6 +48,35 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Makes `dir` the working directory for the life of the object (a run reads
+// and writes its files there).
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::filesystem::path& dir)
+      : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(saved_); }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path saved_;
+};
+
+// The working directory of a test whose code writes files under fixed
+// names: a fresh temporary directory, left again and removed at the end, so
+// that nothing stays in the build tree and parallel tests never meet.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() = default;
+  std::string File(const std::string& name) const { return dir_.File(name); }
+
+ private:
+  TempDir dir_;  // declared first: removed after the directory has been left
+  WorkingDirectory here_{dir_.File("")};
+};
+
 // Runs `act` and returns the message of the input-error stop it ends with;
 // anything else is marked in the returned text.
 template <class F>

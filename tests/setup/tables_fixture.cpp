@@ -100,12 +100,6 @@ Stop StopOf(Model& m, const std::function<void()>& act) {
   return stop;
 }
 
-WorkIn::WorkIn() : previous_(std::filesystem::current_path()) {
-  std::filesystem::current_path(dir_.File(""));
-}
-
-WorkIn::~WorkIn() { std::filesystem::current_path(previous_); }
-
 std::string CrLf(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& line : lines) s += line + "\r\n";

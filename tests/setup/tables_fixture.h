@@ -63,20 +63,9 @@ struct Stop {
 };
 Stop StopOf(Model& m, const std::function<void()>& act);
 
-// The working directory of a test whose code writes files under fixed
-// names: a fresh temporary directory, left again and removed at the end.
-class WorkIn {
- public:
-  WorkIn();
-  ~WorkIn();
-  WorkIn(const WorkIn&) = delete;
-  WorkIn& operator=(const WorkIn&) = delete;
-  std::string File(const std::string& name) const { return dir_.File(name); }
+// The working directory of a test whose code writes files under fixed names.
+using WorkIn = ScratchDirectory;
 
- private:
-  TempDir dir_;
-  std::filesystem::path previous_;
-};
 
 // Lines joined with CR LF, each line ended.
 std::string CrLf(const std::vector<std::string>& lines);

@@ -95,24 +95,8 @@ inline std::unique_ptr<Model> MakeTwoWaterbodies(const WaterbodyLayout& first,
   return model;
 }
 
-// The working directory of a test that lets the code write files of its own
-// ("culvert.wrn"): a fresh temporary directory, left again and removed at
-// the end, so that nothing stays in the build tree and parallel tests never
-// meet.
-class ScratchDirectory {
- public:
-  ScratchDirectory() : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir_.File(""));
-  }
-  ~ScratchDirectory() { std::filesystem::current_path(previous_); }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  std::string File(const std::string& name) const { return dir_.File(name); }
+using testing::ScratchDirectory;
 
- private:
-  testing::TempDir dir_;  // removed after the directory has been left
-  std::filesystem::path previous_;
-};
 
 // Sets the current indices of a branch for a call of a connection entry.
 inline void SetCurrentBranch(Model& m, Int jb) {
