@@ -7,6 +7,7 @@
 
 #include "input/control_file_internal.h"
 #include "input/control_input.h"
+#include "model/grid_lookup.h"
 #include "model/model.h"
 
 namespace rv {
@@ -17,16 +18,7 @@ constexpr int kSlopeDecimals = 3;  // implied decimals of the branch-slope field
 
 }  // namespace
 
-Int FirstBranchHolding(const Model& m, Int segment) {
-  for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
-    if (m.BRANCH_UPSTREAM_SEGMENT(jb) <= segment && segment <= m.BRANCH_DOWNSTREAM_SEGMENT(jb)) {
-      return jb;
-    }
-  }
-  return 0;
-}
-
-bool InSomeBranch(const Model& m, Int segment) { return FirstBranchHolding(m, segment) != 0; }
+bool InSomeBranch(const Model& m, Int segment) { return BranchOfSegment(m, segment) != 0; }
 
 Int ReadGridSegment(const Model& m, ControlCards& cards, int field, const ControlItem& item) {
   return cards.Integer(field, item, 1, m.SEGMENT_COUNT, "a segment of the grid");
@@ -103,7 +95,7 @@ void ReadBranchCard(Model& m, ControlCards& c) {
     }
     if (u < -1) {
       const Int n = -u;
-      const Int jjb = FirstBranchHolding(m, n);
+      const Int jjb = BranchOfSegment(m, n);
       if (jjb == 0 || n != m.BRANCH_DOWNSTREAM_SEGMENT(jjb)) {
         c.Reject(upstream, std::to_string(u) +
                                " names no branch's downstream segment: the upstream end would "

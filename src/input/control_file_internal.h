@@ -44,9 +44,6 @@ Int ReadBranch(const Model& m, ControlCards& cards, int field, const ControlItem
 Int ReadCount(ControlCards& cards, int field, const ControlItem& item, std::int64_t capacity,
               std::string_view capacity_name);
 
-// The first branch whose segment range (BRANCH_UPSTREAM_SEGMENT ..
-// BRANCH_DOWNSTREAM_SEGMENT) holds the segment; 0 when none does.
-Int FirstBranchHolding(const Model& m, Int segment);
 // True when the segment lies in the segment range of some branch.
 bool InSomeBranch(const Model& m, Int segment);
 

@@ -8,6 +8,7 @@
 
 #include "input/control_file_internal.h"
 #include "input/control_input.h"
+#include "model/grid_lookup.h"
 #include "model/model.h"
 #include "report/calendar.h"
 
@@ -85,7 +86,7 @@ void DeriveBranchBoundaries(Model& m) {
     m.UPSTREAM_INTERNAL_HEAD(jb) = u >= 1;
     // The first branch holding the segment decides.
     const Int segment = std::abs(u);
-    const Int jjb = u != 0 ? FirstBranchHolding(m, segment) : 0;
+    const Int jjb = u != 0 ? BranchOfSegment(m, segment) : 0;
     if (jjb != 0 && segment == m.BRANCH_DOWNSTREAM_SEGMENT(jjb)) {
       if (m.BRANCH_DOWNSTREAM_HEAD_SEGMENT(jjb) == m.BRANCH_UPSTREAM_SEGMENT(jb)) {
         // The two branches continue each other.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "model/grid_lookup.h"
 #include "model/model.h"
 #include "platform/diagnostics.h"
 #include "setup/elevation_propagation.h"
@@ -383,13 +384,6 @@ void GradientFactors(Model& m) {
 }
 
 }  // namespace
-
-Int BranchOfSegment(const Model& m, Int i) {
-  for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
-    if (m.BRANCH_UPSTREAM_SEGMENT(jb) <= i && i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb)) return jb;
-  }
-  return 0;
-}
 
 void ComputeBranchSlopes(Model& m) {
   for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {

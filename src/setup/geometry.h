@@ -16,6 +16,8 @@
 //                           interpolation weights.
 #pragma once
 
+#include "model/grid_lookup.h"
+
 #include "model/array.h"
 
 namespace rv {
@@ -36,9 +38,6 @@ void ComputeBranchSlopes(Model& m);
 // join reaches) stops with an input error naming where it lies.
 void SetUpGeometry(Model& m);
 
-// The first branch, 1 .. BRANCH_COUNT, whose segments US .. DS hold segment
-// i; 0 when none does.
-Int BranchOfSegment(const Model& m, Int i);
 
 // Surface layer and deviation (cold start only) and bottom layer of every
 // column of every waterbody, the deepest layer per waterbody, K_BOTTOM_INITIAL

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "model/grid_lookup.h"
 #include "model/model.h"
 #include "output/fatal_exits.h"
 #include "platform/diagnostics.h"
@@ -67,14 +68,6 @@ const DeviceKind kDeviceKinds[] = {
      &Model::PUMP_DOWNSTREAM_INFLOW_PLACEMENT, &Model::EL_PUMP_DOWNSTREAM_INFLOW_TOP,
      &Model::EL_PUMP_DOWNSTREAM_INFLOW_BOTTOM},
 };
-
-// The first waterbody whose branches hold branch jb; 0 when none does.
-Int WaterbodyOfBranch(const Model& m, Int jb) {
-  for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
-    if (m.WATERBODY_FIRST_BRANCH(jw) <= jb && jb <= m.WATERBODY_LAST_BRANCH(jw)) return jw;
-  }
-  return 0;
-}
 
 std::string Item(const char* kind, Int number) {
   return std::string(kind) + " " + std::to_string(number);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/grid_lookup.h"
 #include "model/model.h"
 
 namespace rv {
@@ -86,14 +87,6 @@ void FillProfile(Model& m, Array<Real, 1>& profile, Int i, Int jb, Int top, Face
 // Water surface (m) of segment i of branch jb, surface layer kt, at a face.
 Real SurfaceAtFace(const Model& m, Int i, Int jb, Int kt, Face face) {
   return m.EL_LAYER_TOP(kt, i) - m.Z(i) * m.COS_BRANCH_SLOPE(jb) + FaceShift(m, i, jb, face);
-}
-
-// The first waterbody whose branch range holds branch jb (0 when none does).
-Int WaterbodyOfBranch(const Model& m, Int jb) {
-  for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
-    if (m.WATERBODY_FIRST_BRANCH(jw) <= jb && jb <= m.WATERBODY_LAST_BRANCH(jw)) return jw;
-  }
-  return 0;
 }
 
 // Joined branch and waterbody of segment s: CONNECTED_BRANCH := the first
