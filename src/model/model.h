@@ -11,6 +11,10 @@
 #pragma once
 
 #include "boundary/boundary_work.h"
+#include "constituents/constituents_work.h"
+#include "constituents/grid_work.h"
+#include "hydro/hydro_work.h"
+#include "hydro/surface_heat_work.h"
 #include "kinetics/kinetics_work.h"
 #include "model/array.h"
 #include "model/branch_tables.h"
@@ -21,7 +25,9 @@
 #include "model/structure_arrays.h"
 #include "model/views.h"
 #include "model/waterbody_tables.h"
+#include "output/output_work.h"
 #include "platform/channels.h"
+#include "step/step_work.h"
 #include "structures/structures_work.h"
 #include "transport/transport_work.h"
 
@@ -55,6 +61,12 @@ struct Model : Dimensions,
   PipeWork pipes;
   CulvertWork culvert;
   BoundaryInputWork boundary;
+  StepWork step;
+  HydroWork hydro;
+  SurfaceHeatWork surface_heat;
+  ConstituentWork constituents;
+  GridWork grid;
+  OutputWork output;
 };
 
 }  // namespace rv

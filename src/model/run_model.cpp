@@ -10,6 +10,7 @@
 #include "setup/output_files.h"
 #include "setup/schedule.h"
 #include "setup/structure_tables.h"
+#include "step/time_loop.h"
 
 namespace rv {
 
@@ -64,6 +65,7 @@ int RunModel(Model& m) {
   return RunGuarded(m, [](Model& model) {
     ReadModelInput(model);
     SetUpModel(model);
+    RunTimeLoop(model);  // step 36 is its first loop head
   });
 }
 

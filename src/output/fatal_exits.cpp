@@ -12,4 +12,9 @@ void WithdrawalGroupError(Model& m) {
   StopRun(kInputError);
 }
 
+void AbnormalTermination(Model& m) {
+  m.io.WriteConsole(" Abnormal termination - see the file rv.err for more information");
+  StopRun(kFatalModelExit);
+}
+
 }  // namespace rv

@@ -14,4 +14,18 @@ struct Model;
 //   " ***** At least one withdrawal must be assigned to each withdrawal group. *****"
 [[noreturn]] void WithdrawalGroupError(Model& m);
 
+// A negative surface layer at the minimum time step: the report on the
+// current branch into "rv.err", then AbnormalTermination.
+[[noreturn]] void ReportUnstableSurface(Model& m);
+
+// A branch that would keep fewer than two active segments: the report into
+// "rv.err", then AbnormalTermination.
+[[noreturn]] void ReportInsufficientSegments(Model& m);
+
+// The end of every fatal exit of the time loop, after its report went to
+// "rv.err": the console line
+//   " Abnormal termination - see the file rv.err for more information"
+// and the stop with status 1.  Both message files stay on disk.
+[[noreturn]] void AbnormalTermination(Model& m);
+
 }  // namespace rv

@@ -1,0 +1,8 @@
+#include "constituents/constituents.h"
+#include "model/model.h"
+
+namespace rv {
+
+void AdjustGrid(Model& /*m*/) {}
+
+}  // namespace rv

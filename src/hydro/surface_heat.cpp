@@ -1,0 +1,9 @@
+#include "hydro/hydro.h"
+#include "model/model.h"
+
+namespace rv {
+
+void SurfaceRadiation(Model& /*m*/) {}
+void SurfaceHeatStep(Model& /*m*/) {}
+
+}  // namespace rv
