@@ -22,14 +22,15 @@ struct BranchConnectionWork {
 };
 
 // Pipes: per-pipe values that live between steps beside the profile state of
-// main storage, and the copies of the two flags taken with the saved state
-// so that a repeated step starts the pipes exactly as the rejected try did.
+// main storage, and the copies of them taken with the saved state so that a
+// repeated step starts the pipes exactly as the rejected try did.
 struct PipeWork {
   Array<Real, 1> PIPE_MAX_VELOCITY;          // PIPE_COUNT; m/s, of the latest sub-step
   Array<Logical, 1> PIPE_FIRST_SUBSTEP;      // PIPE_COUNT; the pipe has not run a sub-step yet
   Array<Logical, 1> PIPE_NO_FLOW;            // PIPE_COUNT; the latest step ended without flow
   Array<Logical, 1> PIPE_FIRST_SUBSTEP_SAVED;
   Array<Logical, 1> PIPE_NO_FLOW_SAVED;
+  Array<Real, 1> PIPE_MAX_VELOCITY_SAVED;    // PIPE_COUNT; m/s
 };
 
 // Unsteady culvert solver: the pipe being computed and the work storage of

@@ -194,6 +194,30 @@ TEST(PipeFlows, RepeatedFirstStepStartsAgainFromRest) {
   EXPECT_GT(bare->Q_PIPE(1), 0.0);
 }
 
+TEST(PipeFlows, RepeatedLaterStepMatchesAFreshTry) {
+  fixtures::ScratchDirectory scratch;
+  // A later step (the sub-steps follow the pipe's maximum velocity) rejected
+  // and tried again with half the step gives the flow of a model that tried
+  // the half step at once.
+  auto fresh = MakePipeModel(9.5, 7.6);
+  auto m = MakePipeModel(9.5, 7.6);
+  for (Int nit = 0; nit < 3; ++nit) {
+    PipeFlows(*fresh, nit, 100.0);
+    PipeFlows(*m, nit, 100.0);
+  }
+  SavePipeState(*m);
+  m->Z(3) = 10.0 - 9.9;  // the rejected try saw other levels
+  PipeFlows(*m, 3, 100.0);
+  ASSERT_NE(m->pipes.PIPE_MAX_VELOCITY(1), fresh->pipes.PIPE_MAX_VELOCITY(1));
+  RestorePipeState(*m);
+  m->Z(3) = 10.0 - 9.5;
+  m->DLT = fresh->DLT = 30.0;
+  PipeFlows(*m, 3, 100.0);
+  PipeFlows(*fresh, 3, 100.0);
+  EXPECT_EQ(m->Q_PIPE(1), fresh->Q_PIPE(1));
+  EXPECT_EQ(m->pipes.PIPE_MAX_VELOCITY(1), fresh->pipes.PIPE_MAX_VELOCITY(1));
+}
+
 TEST(PipeFlows, PipeOutOfTheModelDischargesFreely) {
   fixtures::ScratchDirectory scratch;
   auto m = MakePipeModel(8.0, 0.0, /*to_segment=*/false);
