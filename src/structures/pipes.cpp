@@ -87,9 +87,10 @@ void PipeFlows(Model& m, Int iteration, Real julian_day) {
     Real zu = WaterLevel(m, iu, jbu, jwu);
     if (!m.PIPE_LATERAL(jp)) zu = zu - 0.5 * m.SEGMENT_LENGTH(iu) * m.SIN_BRANCH_SLOPE(jbu);
 
-    // 3. Downstream level: -1 m for a pipe that leaves the model; at the
-    // upstream face when the segment is the first of its branch.
-    Real zd = -1.0;
+    // 3. Downstream level: -1 m for a pipe that leaves the model (its invert
+    // when that lies lower: the outfall is free and no water comes back); at
+    // the upstream face when the segment is the first of its branch.
+    Real zd = std::min(-1.0, down_invert);
     if (ids != 0) {
       const Int jbd = m.PIPE_DOWNSTREAM_BRANCH(jp);
       zd = WaterLevel(m, ids, jbd, m.PIPE_DOWNSTREAM_WATERBODY(jp));

@@ -12,13 +12,14 @@ struct SelectiveWithdrawalWork {
 // Branch and waterbody connections: the two column profiles of the overlap
 // walk in progress, the per-constituent sums of one target layer, and the
 // layer flows of internal heads, kept from the step flows for the transport
-// exchange of the same step.
+// exchange of the same step, by target layer and branch (several branches
+// may be tied into one segment).
 struct BranchConnectionWork {
   Array<Real, 1> SOURCE_INTERFACE_ELEVATION;  // LAYER_COUNT; m, top of each source layer
   Array<Real, 1> TARGET_INTERFACE_ELEVATION;  // LAYER_COUNT; m, top of each target layer
   Array<Real, 1> CONSTITUENT_REMAP_SUM;       // CONSTITUENT_COUNT
-  Array<Real, 2> UPSTREAM_HEAD_LAYER_FLOW;    // LAYER_COUNT, SEGMENT_COUNT; m3/s
-  Array<Real, 2> DOWNSTREAM_HEAD_LAYER_FLOW;  // LAYER_COUNT, SEGMENT_COUNT; m3/s
+  Array<Real, 2> UPSTREAM_HEAD_LAYER_FLOW;    // LAYER_COUNT, BRANCH_COUNT; m3/s into layer k of the joined segment
+  Array<Real, 2> DOWNSTREAM_HEAD_LAYER_FLOW;  // LAYER_COUNT, BRANCH_COUNT; m3/s
 };
 
 // Pipes: per-pipe values that live between steps beside the profile state of
