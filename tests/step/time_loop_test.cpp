@@ -2,7 +2,6 @@
 // of a whole run and the finite-state guard.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
