@@ -251,6 +251,19 @@ TEST(TimeLoop, ExampleDeckTakesItsScheduledSteps) {
   EXPECT_EQ(rec.ends, 1);
 }
 
+// The end-of-run switch is tested at the head, after a step: a run whose
+// start day is its end day still takes one full step.
+TEST(TimeLoop, RunEndingOnItsStartDayTakesOneStep) {
+  testing::DeckCopy deck("examples/reservoir");
+  testing::EditField(deck, "TIME CON", 1, 2, "100.0");
+  rec = Record{};
+  const DeckRun r = RunDeck(deck, StartAndRun<kClockOnly>);
+  ASSERT_EQ(r.status, 0) << r.console;
+  EXPECT_EQ(rec.accepted, 1);
+  EXPECT_DOUBLE_EQ(r.model->JDAY, 100.0 + 3600.0 / 86400.0);
+  EXPECT_EQ(rec.ends, 1);
+}
+
 // A NaN temperature after the third step ends the run through the fatal
 // exit: the report in "rv.err", status 1, no normal end.
 TEST(TimeLoop, NaNTemperatureEndsTheRunWithAReport) {
