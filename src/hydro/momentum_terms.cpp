@@ -68,22 +68,25 @@ void MomentumTerms(Model& m) {
     }
 
     // Surface layer: the hydraulic radius is the face area over the wetted
-    // perimeter that the friction itself uses.
+    // perimeter that the friction itself uses.  A layer's perimeter is its
+    // two sides and the part of its floor not covered by the layer below
+    // (none where the layer below is wider).
+    auto exposed = [&](Int k) { return std::max(0.0, br(k, i) - br(k + 1, i)); };
     {
-      const Real perimeter = single ? bt + 2.0 * hf : bt - br(kt + 1, i) + 2.0 * hf;
+      const Real perimeter = single ? bt + 2.0 * hf : std::max(0.0, bt - br(kt + 1, i)) + 2.0 * hf;
       const Real cf = manning ? g * n * n / std::pow(m.BHRKT1_PREVIOUS(i) / perimeter, 0.33333333) : chezy;
       friction(kt, i) = cf * perimeter * u(kt, i) * std::abs(u(kt, i));
     }
     if (!single) {
       for (Int k = kt + 1; k <= kbm - 1; ++k) {
-        const Real perimeter = 2.0 * h(k, jw) + br(k, i) - br(k + 1, i);
+        const Real perimeter = 2.0 * h(k, jw) + exposed(k);
         const Real cf = manning ? g * n * n / std::pow(m.BHR(k, i) / perimeter, 0.3333333) : chezy;
         friction(k, i) = cf * perimeter * u(k, i) * std::abs(u(k, i));
       }
       if (kbm != kt) {
         const Real radius = m.BHR(kbm, i) / (2.0 * h(kbm, jw) + br(kbm, i));
         const Real perimeter = kbm == m.K_BOTTOM(i) ? 2.0 * h(kbm, jw) + br(kbm, i)
-                                                    : 2.0 * h(kbm, jw) + br(kbm, i) - br(kbm + 1, i);
+                                                    : 2.0 * h(kbm, jw) + exposed(kbm);
         const Real cf = manning ? g * n * n / std::pow(radius, 0.3333333) : chezy;
         friction(kbm, i) = cf * perimeter * u(kbm, i) * std::abs(u(kbm, i));
       }
