@@ -91,6 +91,7 @@ void CreateModelStorage(Model& m) {
   AllocateBranchConnectionArrays(m);
   AllocateCulvertArrays(m);
   AllocatePipeArrays(m);
+  AllocateHydroArrays(m);
 }
 
 }  // namespace rv
