@@ -409,6 +409,7 @@ TEST(SurfaceHeatIce, FormsGrowsAndMeltsWithTheRightHeatFlux) {
     Real air;
     Real thickness_after;  // -1: larger than at the start, -2: smaller but above 0
     Real heat_sign;        // sign of HEAT_ICE, 0 for none
+    bool winter = false;
   };
   // Freezing of 1.5 m of water at -0.5 deg C: 0.5 x 999 x 1.5 x 1.3702468E-05 m of ice.
   const Real frozen = 0.5 * 999.0 * 1.5 * 1.3702468001071006E-05;
@@ -418,6 +419,10 @@ TEST(SurfaceHeatIce, FormsGrowsAndMeltsWithTheRightHeatFlux) {
       {"ice grows under cold air", 0.2, 0.0, -15.0, -1.0, 0.0},
       {"warm water and mild air melt ice", 0.2, 3.0, 8.0, -2.0, -1.0},
       {"thin ice under warm air melts away", 0.00503, 4.0, 12.0, 0.0, -1.0},
+      // In winter ice thinner than the branch minimum (0.03 m) on a column
+      // warmer than the formation temperature (-0.5) is cleared.
+      {"winter clears thin ice on a warm column", 0.02, 0.0, -15.0, 0.0, 0.0, true},
+      {"winter keeps thick ice", 0.04, 0.0, -15.0, -1.0, 0.0, true},
   };
   for (const Case& c : cases) {
     auto mp = MakeColumns(3);
@@ -426,6 +431,7 @@ TEST(SurfaceHeatIce, FormsGrowsAndMeltsWithTheRightHeatFlux) {
     m.SRON(1) = 0.0;
     m.TAIR(1) = c.air;
     m.TDEW(1) = c.air - 4.0;
+    m.WINTER_FLAG = c.winter;
     for (Int k = 1; k <= m.LAYER_COUNT; ++k) m.T_CURRENT(k, 2) = c.water;
     RunSurfaceHeat(m);
     if (c.thickness_after == -1.0) {
