@@ -269,6 +269,15 @@ TEST(SurfaceHeatExchange, SedimentHeatFlowsThroughEachCellsBottomArea) {
   EXPECT_GT(m.T_SOURCE_SINK(kt + 1, i), 0.0);
   EXPECT_NEAR(m.HEAT_SEDIMENT(1), total * m.DLT, 1e-12 * std::abs(total * m.DLT));
   EXPECT_EQ(m.HEAT_SURFACE_EXCHANGE(1), 0.0);  // no open-water exchange under ice
+
+  // A single-layer segment exchanges through its whole surface width.
+  auto single = MakeColumns(1);
+  single->SRON(1) = 0.0;
+  single->SEDIMENT_HEAT_EXCHANGE(1) = 7.0;
+  single->SEDIMENT_TEMPERATURE(1) = 9.0;
+  CoverWithIce(*single, 0.3);
+  RunSurfaceHeat(*single);
+  EXPECT_NEAR(single->HEAT_SEDIMENT(1), 7.0 / kRhoCp * 9.0 * l * 10.0 * single->DLT, 1e-12);
 }
 
 // With the heat exchange off no source is formed and the ice stays as it
