@@ -8,7 +8,6 @@
 #include "input/control_input.h"
 #include "kinetics/kinetics.h"
 #include "model/model.h"
-#include "platform/diagnostics.h"
 #include "platform/number_text.h"
 #include "report/snapshot_tables.h"
 #include "structures/blending.h"
@@ -173,26 +172,6 @@ void CheckInitialIce(const Model& m, const ControlSources& at) {
   }
 }
 
-// On a restart the ice comes from the restart file, which a run with the
-// simple ice method may have left with any thickness: the detailed balance
-// cannot go on from a cover thinner than it keeps itself.
-void CheckRestartIce(const Model& m) {
-  if (!m.RESTART_IN) return;
-  for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
-    if (!m.ICE_DETAILED(jw)) continue;
-    for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
-      for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb); i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb); ++i) {
-        if (!m.ICE_COVER(i) || m.ICETH(i) >= kThinnestIce) continue;
-        StopInputError(m.RESTART_INPUT_FILE.Trimmed(), 0, "ICETH(" + std::to_string(i) + ")",
-                       NumberForMessage(m.ICETH(i)) + " m of ice is thinner than the " +
-                           NumberForMessage(kThinnestIce) +
-                           " m of the thinnest ice the detailed ice balance of waterbody " +
-                           std::to_string(jw) + " keeps");
-      }
-    }
-  }
-}
-
 }  // namespace
 
 void CheckControlValues(Model& m, const ControlSources& sources) {
@@ -213,7 +192,6 @@ void CheckControlValues(Model& m, const ControlSources& sources) {
 
 void CheckSwitchedInput(Model& m) {
   CheckKineticCoefficients(m);
-  CheckRestartIce(m);
 }
 
 }  // namespace rv

@@ -549,42 +549,5 @@ TEST(SurfaceHeatIce, InitialIceThinnerThanTheBalanceKeepsIsRejected) {
   }
 }
 
-// A restart may bring ice of any thickness from a run with the simple
-// method; the detailed balance cannot go on from a cover thinner than it
-// keeps, and the run stops naming the restart file and the segment.
-TEST(SurfaceHeatIce, RestartIceThinnerThanTheBalanceKeepsIsRejected) {
-  struct Case {
-    const char* what;
-    bool restart, detailed, cover;
-    Real thickness;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"thin cover, detailed", true, true, true, 0.002,
-       "rso45.opt, field ICETH(3): 0.002 m of ice is thinner than the 0.005 m of the thinnest ice "
-       "the detailed ice balance of waterbody 1 keeps"},
-      {"cover without thickness", true, true, true, 0.0, "rso45.opt, field ICETH(3): 0 m of ice"},
-      {"thin cover, simple", true, false, true, 0.002, "(no stop)"},
-      {"no cover", true, true, false, 0.002, "(no stop)"},
-      {"thick cover", true, true, true, 0.005, "(no stop)"},
-      {"cold start", false, true, true, 0.002, "(no stop)"},
-  };
-  for (const Case& c : cases) {
-    auto mp = MakeColumns(2, 3);
-    Model& m = *mp;
-    m.CONSTITUENTS_ACTIVE = false;
-    m.RESTART_IN = c.restart;
-    m.RESTART_INPUT_FILE = "rso45.opt";
-    m.ICE_CALCULATION(1) = true;
-    m.ICE_DETAILED(1) = c.detailed;
-    m.ICE_COVER(2) = true;
-    m.ICETH(2) = 0.3;
-    m.ICE_COVER(3) = c.cover;
-    m.ICETH(3) = c.thickness;
-    const std::string message = testing::InputStopMessage([&] { CheckSwitchedInput(m); });
-    EXPECT_EQ(message.substr(0, std::string(c.message).size()), c.message) << c.what;
-  }
-}
-
 }  // namespace
 }  // namespace rv
