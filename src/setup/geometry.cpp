@@ -7,6 +7,7 @@
 #include "model/grid_lookup.h"
 #include "model/model.h"
 #include "platform/diagnostics.h"
+#include "platform/number_text.h"
 #include "setup/elevation_propagation.h"
 #include "transport/transport.h"
 
@@ -410,6 +411,14 @@ void SetSurfaceAndBottomLayers(Model& m) {
       const Int ds = m.BRANCH_DOWNSTREAM_SEGMENT(jb);
       for (Int i = us - 1; i <= ds + 1; ++i) {
         if (cold) {
+          // Row 1 only gives layer 2 a layer above it: a surface above the
+          // top of layer 2 would be cut off (the surface layer is never
+          // taken above layer 2).
+          if (m.ELWS(i) > el(2, i)) {
+            StopInputError(Place(jw, jb, i) + ": the initial water surface (ELWS) " +
+                           NumberForMessage(m.ELWS(i)) + " m lies above the top of layer 2 (" +
+                           NumberForMessage(el(2, i)) + " m); the grid cannot hold it");
+          }
           // Down from row 2 to the first layer whose top is at or below the
           // water surface; the bottom row is the last there is.
           Int k = 2;
@@ -453,9 +462,13 @@ void SetSurfaceAndBottomLayers(Model& m) {
     m.CURRENT_SURFACE_LAYER = m.KT(jw);
 
     if (cold) {
-      // Z measured from the top of layer KT of the waterbody.
+      // Z measured from the top of layer KT of the waterbody: less every
+      // whole layer between the surface and that top.  K_TOP_SEGMENT is
+      // never above 2, so a surface right at the top of layer 2 has layer 2
+      // itself to count too.
       EachBranchColumn(m, jw, [&](Int, Int i) {
-        for (Int k = m.K_TOP_SEGMENT(i) + 1; k <= m.KT(jw) - 1; ++k) m.Z(i) -= h(k, jw);
+        const Int first = m.ELWS(i) >= el(2, i) ? 2 : m.K_TOP_SEGMENT(i) + 1;
+        for (Int k = first; k <= m.KT(jw) - 1; ++k) m.Z(i) -= h(k, jw);
       });
       // Even the lowest surface far above the top of layer KT: start one
       // layer higher.
