@@ -136,13 +136,6 @@ void RepositionProfile(Model& m, Int jw) {
 
 // ------------------------------------------------------------------ time-series files
 
-std::string TimeSeriesFileName(const Model& m, Int j) {
-  const std::string_view name = m.TIME_SERIES_FILE_NAME.View();
-  const std::size_t dot = name.find('.');
-  const std::string stem(dot == std::string_view::npos ? std::string_view() : name.substr(0, dot));
-  return stem + "_" + std::to_string(j) + ".opt";
-}
-
 // The column labels of time-series location j, each over the 10 columns of
 // its value in the rows.
 std::vector<std::string> TimeSeriesLabels(const Model& m, Int j) {

@@ -18,6 +18,13 @@ std::string LeftAdjusted(std::string_view s, std::size_t width) {
   return t;
 }
 
+std::string TimeSeriesFileName(const Model& m, Int j) {
+  const std::string_view name = m.TIME_SERIES_FILE_NAME.View();
+  const std::size_t dot = name.find('.');
+  const std::string stem(dot == std::string_view::npos ? std::string_view() : name.substr(0, dot));
+  return stem + "_" + std::to_string(j) + ".opt";
+}
+
 Int WaterbodyOfOutputSegment(const Model& m, Int segment, const std::string& item) {
   Int jw = WaterbodyOfSegment(m, segment);
   for (Int w = 1; w <= m.WATERBODY_COUNT && jw == 0; ++w) {

@@ -53,6 +53,10 @@ void WriteProfileBlock(Model& m, int unit, std::string_view label, Int kt, Int i
   WriteRecord(m.io, unit, r);
 }
 
+// The file of time-series location j: the time-series file name up to its
+// first "." (nothing when it has none), "_", j and ".opt".
+std::string TimeSeriesFileName(const Model& m, Int j);
+
 // The waterbody whose segment range holds a segment that an output names;
 // a segment on a boundary column of a waterbody (which the time-series
 // locations may use) belongs to that waterbody when no range holds it.  A
