@@ -11,6 +11,7 @@
 #include "output/output_writers.h"
 #include "platform/format.h"
 #include "report/snapshot_tables.h"
+#include "setup/output_text.h"
 
 namespace rv {
 
@@ -522,7 +523,7 @@ void SnapshotReport::Tables() {
 
 void SnapshotReport::Write() {
   Line("RIVOSTRATA V3.1");
-  for (Int l = 1; l <= 11; ++l) {
+  for (Int l = 1; l <= kTitleLines; ++l) {
     Record r;
     r.Blanks(1).Text(m_.TITLE(l).View(), 72);
     Line(r);

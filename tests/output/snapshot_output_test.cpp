@@ -453,5 +453,56 @@ TEST(SnapshotOutput, LimitingFactorsBelowARaisedBottomPrintBlank) {
   EXPECT_EQ(lines.back().substr(13), std::string(10, ' '));
 }
 
+// The distributed tributary, precipitation and external-head sections; the
+// branch's precipitation is the sum over its active segments.
+TEST(SnapshotOutput, DistributedTributaryPrecipitationAndHeads) {
+  WorkIn dir;
+  auto owner = SnapshotDeck();
+  Model& m = *owner;
+  m.EVAPORATION(1) = false;
+  m.VOLUME_BALANCE(1) = false;
+  m.DISTRIBUTED_TRIBUTARY_ON(1) = true;
+  m.QDTR(1) = 0.75;
+  m.TDTR(1) = 9.5;
+  m.PRECIPITATION(1) = true;
+  m.CUS(1) = 3;
+  m.PR(2) = 7.0;  // upstream of CUS
+  m.PR(3) = 0.25;
+  m.PR(4) = 0.35;
+  m.EXTERNAL_HEADS_PRESENT(1) = true;
+  m.UPSTREAM_EXTERNAL_HEAD(1) = true;
+  m.DOWNSTREAM_EXTERNAL_HEAD(1) = true;
+  m.ELUH(1) = 12.345;
+  m.ELDH(1) = -1.5;
+  const std::string report = Snapshot(m);
+  const std::vector<std::string> distributed = {
+      "",
+      "   Distributed Tributaries",
+      "     Branch 1",
+      "       Inflow      [QDTR] =    0.75 m^3/sec",
+      "       Temperature [TDTR] =    9.50 \xF8"
+      "C",
+  };
+  const std::size_t at = IndexOf(report, "   Distributed Tributaries") - 1;
+  EXPECT_EQ(Lines(report, at, at + 4), distributed);
+  EXPECT_EQ(testing::LinesOf(report)[at + 6], " Outflows");
+  const std::vector<std::string> surface = {
+      "",
+      "Surface calculations",
+      "   Precipitation [PR]",
+      "     Branch 1 =    0.60",
+      "",
+      "",
+      " External head boundary elevations",
+      "",
+      "   Branch 1",
+      "     Upstream elevation   [ELUH] =  12.345 m",
+      "   Branch 1",
+      "     Downstream elevation [ELDH] =  -1.500 m",
+  };
+  const std::size_t surface_at = IndexOf(report, "Surface calculations") - 1;
+  EXPECT_EQ(Lines(report, surface_at, surface_at + 11), surface);
+}
+
 }  // namespace
 }  // namespace rv
