@@ -17,13 +17,23 @@ namespace rv {
 
 namespace {
 
-// The time-step intervals: at least one, each with a fraction of the stable
-// step in (0, 1].
+// The time-step intervals: at least one, each with a positive maximum step
+// (the first step is that maximum, and the lateral flows divide by the step)
+// and a fraction of the stable step in (0, 1]; and a positive minimum step,
+// without which the step could shrink towards 0 and the run never end.
 void CheckTimeSteps(const Model& m, const ControlSources& at) {
   if (m.DLT_LIST_COUNT < 1) {
     at.Reject({"DLT_LIST_COUNT"}, "the run needs at least one time-step interval");
   }
+  if (!(m.DLT_LOWER_LIMIT > 0.0)) {
+    at.Reject({"DLT_LOWER_LIMIT"},
+              NumberForMessage(m.DLT_LOWER_LIMIT) + " s is not a positive minimum time step");
+  }
   for (Int k = 1; k <= m.DLT_LIST_COUNT; ++k) {
+    if (!(m.DLT_INTERVAL_MAX(k) > 0.0)) {
+      at.Reject({"DLT_INTERVAL_MAX", k}, NumberForMessage(m.DLT_INTERVAL_MAX(k)) +
+                                             " s is not a positive maximum time step");
+    }
     const Real fraction = m.DLT_INTERVAL_FRACTION(k);
     if (!(fraction > 0.0 && fraction <= 1.0)) {
       at.Reject({"DLT_INTERVAL_FRACTION", k},

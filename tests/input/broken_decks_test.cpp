@@ -125,6 +125,12 @@ TEST(BrokenDecks, EachStopsNamingFileLineAndField) {
        "rv_con.npt, line @, field 2 (card 5, DLT_INTERVAL_FRACTION(11)): 1.5 is not a fraction"},
       {"a time-step fraction of 0", {{"DLT FRN", 1, 1, "0.0"}},
        "rv_con.npt, line @, field 1 (card 5, DLT_INTERVAL_FRACTION(1))"},
+      {"a maximum time step of 0", {{"DLT MAX", 2, 2, "0.0"}},
+       "rv_con.npt, line @, field 2 (card 4, DLT_INTERVAL_MAX(11)): 0 s is not a positive maximum"},
+      {"a negative maximum time step", {{"DLT MAX", 1, 1, "-60.0"}},
+       "rv_con.npt, line @, field 1 (card 4, DLT_INTERVAL_MAX(1))"},
+      {"a minimum time step of 0", {{"DLT CON", 1, 2, "0.0"}},
+       "rv_con.npt, line @, field 2 (card 2, DLT_LOWER_LIMIT): 0 s is not a positive minimum"},
       {"a kinetics interval of 0", {{"CST COMP", 1, 3, "0"}},
        "rv_con.npt, line @, field 3 (card 123, KINETICS_UPDATE_INTERVAL): 0 is below 1"},
       {"a snapshot frequency of 0", {{"SNP FREQ", 1, 1, "0.0"}},
@@ -163,6 +169,10 @@ TEST(BrokenDecks, EachStopsNamingFileLineAndField) {
        "bth_1.npt, line @, field 1 (SEGMENT_LENGTH(2)): the value must be positive"},
       {"a layer of height 0", {{"     1.0     2.0", 0, 0, "     0.0", 9, "bth_1.npt"}},
        "bth_1.npt, line @, field 1 (LAYER_HEIGHT(2,1)): the value must be positive"},
+      {"a width in the bottom row of a branch segment",
+       {{"   120.0   120.0", 0, 0, "    95.0", 57, "bth_1.npt"}},
+       "bth_1.npt, line @, field 7 (WIDTH(8,3)): the bottom layer of a segment of a branch is a "
+       "boundary layer"},
       {"a bad bathymetry value", {{"   510.0", 0, 0, "   5x0.0", 1, "bth_1.npt"}},
        "bth_1.npt, line @, field SEGMENT_LENGTH(1): \"   5x0.0\" is not a number"},
   };
