@@ -312,3 +312,61 @@ TEST(KineticsBudget, SaturatedWaterAtAltitudeStaysSaturated) {
 
 }  // namespace
 }  // namespace rv
+
+namespace rv {
+namespace {
+
+// The dispatch on and off kinetics-update steps, and the group each
+// constituent index reaches.
+TEST(KineticsDispatch, GroupsByIndexAndStepsBetweenUpdates) {
+  auto model = test::MakeKineticsModel({.segments = 1, .layers = 1, .generic = 2, .algae = 2, .cbod = 2});
+  Model& m = *model;
+  m.ACTIVE_CONSTITUENT_COUNT = m.CONSTITUENT_COUNT;
+  for (Int jc = 1; jc <= m.CONSTITUENT_COUNT; ++jc) m.ACTIVE_CONSTITUENT_INDEX(jc) = jc;
+  m.SURFACE_LAYER_AREA_NEW(kCell) = m.SURFACE_LAYER_AREA(kCell);
+  for (Int jg = 1; jg <= 2; ++jg) {
+    m.GENERIC_SETTLING_VELOCITY(jg) = 0.0;
+    m.GENERIC_THETA(jg) = 0.0;
+  }
+  m.GENERIC_FIRST_ORDER_RATE(1) = 0.1 * kPerDay;
+  m.GENERIC_FIRST_ORDER_RATE(2) = 0.3 * kPerDay;
+  m.CBOD_DECAY_COEFFICIENT(2) = 0.75 * kPerDay;
+  m.CBOD_THETA(1) = m.CBOD_THETA(2) = 1.0;
+  for (Int jc = 1; jc <= m.CONSTITUENT_COUNT; ++jc) m.C_OLD(kCell, kCell, jc) = m.C_CURRENT(kCell, kCell, jc);
+
+  // An update step: generic constituent 2 + j - 1 is group j, oxygen-demand
+  // group j decays at its own rate.
+  m.KINETICS_DUE = true;
+  KineticsDispatch(m);
+  const auto& s = m.C_KINETIC_SOURCE_SINK;
+  for (Int jg = 1; jg <= 2; ++jg) {
+    EXPECT_EQ(s(kCell, kCell, 1 + jg), -m.GENERIC_FIRST_ORDER_RATE(jg) * m.C_CURRENT(kCell, kCell, 1 + jg))
+        << "generic " << jg;
+    const Int jc = m.CBOD_FIRST_INDEX + jg - 1;
+    EXPECT_EQ(s(kCell, kCell, jc), -m.CBOD_DECAY_COEFFICIENT(jg) * m.C_CURRENT(kCell, kCell, jc))
+        << "oxygen demand " << jg;
+  }
+  EXPECT_EQ(s(kCell, kCell, 1), 0.0);  // dissolved solids have no kinetics
+
+  // Between updates: the sediment still runs, the altitude factor and the
+  // rates stay, and the transport applies the kept rates.
+  Array<Real, 3> kept;
+  kept.Create(m.LAYER_COUNT, m.SEGMENT_COUNT, m.CONSTITUENT_COUNT);
+  CopyWhole(m.C_KINETIC_SOURCE_SINK, kept);
+  m.KINETICS_DUE = false;
+  m.PRESSURE_ALTITUDE_FACTOR = 0.5;
+  const Real sediment = m.SEDIMENT(kCell, kCell);
+  KineticsDispatch(m);
+  ConstituentTransport(m);
+  EXPECT_NE(m.SEDIMENT(kCell, kCell), sediment);
+  EXPECT_EQ(m.PRESSURE_ALTITUDE_FACTOR, 0.5);
+  for (Int jc = 1; jc <= m.CONSTITUENT_COUNT; ++jc) {
+    EXPECT_EQ(s(kCell, kCell, jc), kept(kCell, kCell, jc)) << "constituent " << jc;
+    EXPECT_NEAR(m.C_NEW(kCell, kCell, jc), m.C_OLD(kCell, kCell, jc) + m.DLT * kept(kCell, kCell, jc),
+                1e-13 * (1.0 + std::abs(m.C_OLD(kCell, kCell, jc))))
+        << "constituent " << jc;
+  }
+}
+
+}  // namespace
+}  // namespace rv
