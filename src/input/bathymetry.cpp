@@ -20,8 +20,10 @@ constexpr Int kValuesPerLine = 10;
 
 // What a value of a block must be: anything, or positive where the grid
 // divides by it (the length of a segment of a branch, the height of an
-// active layer), or not negative (a width; 0 marks a cell below the bottom).
-enum class Need { kAny, kPositive, kNotNegative };
+// active layer), or not negative (a width; 0 marks a cell below the bottom),
+// or 0 (the width of the bottom boundary layer of a segment of a branch: the
+// bottom active layer lies above it, and the grid reads the layer below that).
+enum class Need { kAny, kPositive, kNotNegative, kZero };
 
 // Reads a block of n values after its two skipped lines: `store(k, value)`
 // for k = 1 .. n, after `need(k)` says what value k must be.
@@ -38,7 +40,13 @@ void ReadBlock(CardReader& file, Int n, const char* name, Int index_offset, Int 
     if (rule == Need::kPositive && !(v > 0.0)) {
       file.Fail(field, what, "the value must be positive: the grid divides by it");
     }
-    if (rule == Need::kNotNegative && v < 0.0) file.Fail(field, what, "a width cannot be negative");
+    if ((rule == Need::kNotNegative || rule == Need::kZero) && v < 0.0) {
+      file.Fail(field, what, "a width cannot be negative");
+    }
+    if (rule == Need::kZero && v > 0.0) {
+      file.Fail(field, what,
+                "the bottom layer of a segment of a branch is a boundary layer: its width must be 0");
+    }
     store(k, v);
   }
 }
@@ -85,9 +93,12 @@ void ReadBathymetry(Model& m) {
         [&](Int k, Real v) { m.LAYER_HEIGHT(k, jw) = v; },
         [&](Int k) { return (k > 1 && k < m.LAYER_COUNT) ? Need::kPositive : Need::kAny; });
     for (Int i = first; i <= last; ++i) {
+      const bool branch_segment = in_a_branch(i);
       ReadBlock(
           file, m.LAYER_COUNT, "WIDTH", 0, i, [&](Int k, Real v) { m.WIDTH(k, i) = v; },
-          [](Int) { return Need::kNotNegative; });
+          [&](Int k) {
+            return branch_segment && k == m.LAYER_COUNT ? Need::kZero : Need::kNotNegative;
+          });
     }
     m.io.Close(unit);
   }

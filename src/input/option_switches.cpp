@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "constituents/day_rules.h"
 #include "input/control_file_internal.h"
 #include "input/control_input.h"
 #include "model/grid_lookup.h"
@@ -229,7 +230,9 @@ void DeriveOptionSwitches(Model& m) {
   Derive(m.GATE_LATERAL, m.GATE_POSITION, lateral);
   Derive(m.PIPE_LATERAL, m.PIPE_POSITION, lateral);
   DeriveOn(m.VOLUME_BALANCE, m.VOLUME_BALANCE_SWITCH);
-  m.KINETICS_DUE = ca;
+  // The first step of a cold start runs the kinetics; a restart keeps the
+  // rhythm of the steps done.
+  m.KINETICS_DUE = ca && KineticsDueAfter(m);
 
   // Switches that hold only with constituents on.
   const auto on_with_constituents = [ca](const Text<8>& keyword) { return ca && On(keyword); };
@@ -269,7 +272,7 @@ void DeriveOptionSwitches(Model& m) {
   long long year = 0;
   const Real day = m.RESTART_IN ? DayOfYearOnRestart(m.JDAY, m.START_CALENDAR_YEAR, m.CALENDAR_YEAR)
                                 : DayOfYear(m.RUN_START_DAY, m.CALENDAR_YEAR, year);
-  m.WINTER_FLAG = day > 300.0 || day < 40.0;
+  m.WINTER_FLAG = IsWinterDay(day);
 
   // A light-extinction file gives the whole extinction apart from algae.
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {

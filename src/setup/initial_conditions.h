@@ -38,4 +38,11 @@ void StampRun(Model& m, const WallClock& now);
 // starts from are taken.  Needs the geometry.
 void SetInitialConditions(Model& m);
 
+// Epiphyton per volume of cell (k, i), group je, of waterbody jw from its
+// area density EPI: the wetted perimeter of the cell (the width lost to the
+// cell below plus both sides; the bottom cell's whole width) over its
+// cross-section; `from_longitudinal` gives a single-layer segment's surface
+// cell the bottom cell's perimeter.  Needs the geometry.
+Real EpiphytonPerVolume(const Model& m, Int jw, Int k, Int i, Int je, bool from_longitudinal);
+
 }  // namespace rv

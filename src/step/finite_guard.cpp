@@ -1,8 +1,63 @@
+// The guard after every accepted step: a water surface, a temperature or a
+// next time step that is no longer a finite number would carry through every
+// later step (and into the outputs and the restart file) without a sign, so
+// the run ends here with a report naming what went wrong and where.
+#include <cmath>
+#include <string>
+
+#include "input/control_input.h"
 #include "model/model.h"
+#include "output/fatal_exits.h"
+#include "platform/format.h"
 #include "step/time_loop.h"
 
 namespace rv {
 
-void CheckFiniteState(Model& /*m*/) {}
+namespace {
+
+// Julian days at or beyond this size no longer count in whole days.
+constexpr Real kLargestDay = 2.0e9;
+
+[[noreturn]] void ReportNonFinite(Model& m, const std::string& what) {
+  m.io.WriteLine(kErrorFileUnit, "Non-finite model state at the end of the step to day " +
+                                     FormatReal(m.JDAY, 3) + ", iteration " + FormatInt(m.NIT));
+  m.io.WriteLine(kErrorFileUnit, what);
+  AbnormalTermination(m);
+}
+
+std::string Place(Int jw, Int jb, Int i) {
+  return "segment " + FormatInt(i) + " (branch " + FormatInt(jb) + ", waterbody " +
+         FormatInt(jw) + ")";
+}
+
+}  // namespace
+
+void CheckFiniteState(Model& m) {
+  if (!(std::fabs(m.JDAY) < kLargestDay)) {
+    ReportNonFinite(m, "Julian day [JDAY] = " + FormatReal(m.JDAY, 3) +
+                           " lies beyond the range of whole days");
+  }
+  if (!std::isfinite(m.DLT)) {
+    ReportNonFinite(m, "Next time step [DLT] = " + FormatReal(m.DLT, 3) + " s");
+  }
+  for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
+    const Int kt = m.KT(jw);
+    for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
+      for (Int i = m.CUS(jb); i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb); ++i) {
+        if (!std::isfinite(m.ELWS(i))) {
+          ReportNonFinite(m, "Water surface elevation [ELWS] = " + FormatReal(m.ELWS(i), 3) +
+                                 " m at " + Place(jw, jb, i));
+        }
+        for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
+          if (!std::isfinite(m.T_CURRENT(k, i))) {
+            ReportNonFinite(m, "Temperature [T] = " + FormatReal(m.T_CURRENT(k, i), 3) +
+                                   " deg C in layer " + FormatInt(k) + " of " +
+                                   Place(jw, jb, i));
+          }
+        }
+      }
+    }
+  }
+}
 
 }  // namespace rv

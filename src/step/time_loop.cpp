@@ -13,11 +13,22 @@
 
 namespace rv {
 
-bool BeginStep(Model& m) {
+const TimeLoopPhases kTimeLoopPhases = {
+    ReadTimeVaryingInputs, BlendWithdrawals, InterpolateTimeVaryingInputs,
+    StructureFlows,        LateralFluxes,    HydrodynamicStep,
+    HeatStep,              TemperatureTransport, ConstituentStep,
+    AdjustGrid,            ComputeBalances,  UpdateOldLevel,
+    AdvanceTime,           CheckFiniteState, WriteOutputs,
+    WriteRestart,          EndRun,
+};
+
+bool BeginStep(Model& m) { return BeginStep(m, kTimeLoopPhases); }
+
+bool BeginStep(Model& m, const TimeLoopPhases& phases) {
   if (m.END_OF_RUN) return false;
-  if (m.JDAY >= m.NEXT_INPUT_DAY) ReadTimeVaryingInputs(m, m.NEXT_INPUT_DAY);
-  if (m.JDAY >= m.NEXT_BLEND_DAY) BlendWithdrawals(m, m.NEXT_BLEND_DAY);
-  InterpolateTimeVaryingInputs(m);
+  if (m.JDAY >= m.NEXT_INPUT_DAY) phases.read_inputs(m, m.NEXT_INPUT_DAY);
+  if (m.JDAY >= m.NEXT_BLEND_DAY) phases.blend_withdrawals(m, m.NEXT_BLEND_DAY);
+  phases.interpolate_inputs(m);
 
   // The step ends no later than one second after the next input record.
   m.SECONDS_TO_NEXT_INPUT = (m.NEXT_INPUT_DAY - m.JDAY) * 86400.0;
@@ -32,28 +43,30 @@ bool BeginStep(Model& m) {
   return true;
 }
 
-void RunTimeLoop(Model& m) {
-  while (BeginStep(m)) {
+void RunTimeLoop(Model& m) { RunTimeLoop(m, kTimeLoopPhases); }
+
+void RunTimeLoop(Model& m, const TimeLoopPhases& phases) {
+  while (BeginStep(m, phases)) {
     // A rejected step is redone from its structure flows with the reduced
     // step and the state the step control restored.
     do {
-      StructureFlows(m);
-      LateralFluxes(m);
-    } while (!HydrodynamicStep(m));
+      phases.structure_flows(m);
+      phases.lateral_fluxes(m);
+    } while (!phases.hydrodynamic_step(m));
 
-    HeatStep(m);
-    TemperatureTransport(m);
-    ConstituentStep(m);
-    AdjustGrid(m);
-    ComputeBalances(m);
-    UpdateOldLevel(m);
-    AdvanceTime(m);
-    CheckFiniteState(m);
+    phases.heat_step(m);
+    phases.temperature_transport(m);
+    phases.constituent_step(m);
+    phases.adjust_grid(m);
+    phases.compute_balances(m);
+    phases.update_old_level(m);
+    phases.advance_time(m);
+    phases.check_finite_state(m);
 
-    WriteOutputs(m);
-    WriteRestart(m);
+    phases.write_outputs(m);
+    phases.write_restart(m);
   }
-  EndRun(m);
+  phases.end_run(m);
 }
 
 }  // namespace rv

@@ -125,6 +125,12 @@ TEST(BrokenDecks, EachStopsNamingFileLineAndField) {
        "rv_con.npt, line @, field 2 (card 5, DLT_INTERVAL_FRACTION(11)): 1.5 is not a fraction"},
       {"a time-step fraction of 0", {{"DLT FRN", 1, 1, "0.0"}},
        "rv_con.npt, line @, field 1 (card 5, DLT_INTERVAL_FRACTION(1))"},
+      {"a maximum time step of 0", {{"DLT MAX", 2, 2, "0.0"}},
+       "rv_con.npt, line @, field 2 (card 4, DLT_INTERVAL_MAX(11)): 0 s is not a positive maximum"},
+      {"a negative maximum time step", {{"DLT MAX", 1, 1, "-60.0"}},
+       "rv_con.npt, line @, field 1 (card 4, DLT_INTERVAL_MAX(1))"},
+      {"a minimum time step of 0", {{"DLT CON", 1, 2, "0.0"}},
+       "rv_con.npt, line @, field 2 (card 2, DLT_LOWER_LIMIT): 0 s is not a positive minimum"},
       {"a kinetics interval of 0", {{"CST COMP", 1, 3, "0"}},
        "rv_con.npt, line @, field 3 (card 123, KINETICS_UPDATE_INTERVAL): 0 is below 1"},
       {"a snapshot frequency of 0", {{"SNP FREQ", 1, 1, "0.0"}},
@@ -149,6 +155,14 @@ TEST(BrokenDecks, EachStopsNamingFileLineAndField) {
        "rv_con.npt, line @, field 5 (card 31, PIPE_DIAMETER(1)): 0 m is not a positive"},
       {"the control file ends early", {{"WDO FILE", 1}, {"WDO FILE", 0}},
        "rv_con.npt, line 999: the file ends early"},
+      {"two output files of one name", {{"PRF FILE", 1, 0, "snp_1.opt ", 9}},
+       "rv_con.npt, line @, field 1 (card 214, PROFILE_FILE(1)): the output file \"snp_1.opt\" "
+       "has the name of SNAPSHOT_FILE(1) (line 973): two files of one run cannot share a name"},
+      {"an output file named like an input", {{"SPR FILE", 2, 0, "edh_3.npt ", 9}},
+       "rv_con.npt, line @, field 1 (card 217, SPREADSHEET_FILE(2)): the output file "
+       "\"edh_3.npt\" has the name of ELDH_FILE(3) (line 960)"},
+      {"an output file named like a message file", {{"FLX FILE", 1, 0, "rv.wrn    ", 9}},
+       "(card 218, FLUX_FILE(1)): the output file \"rv.wrn\" has the name of the run's own file"},
       {"a print layout that is a format",
        {{"Horizontal velocity", 0, 0, "%s%n     ", 45, "graph.npt"}},
        "graph.npt, line @, field HYDRO_FIELD_LABEL(1), columns 45-53: \"%s%n\" is not a print "
@@ -163,6 +177,10 @@ TEST(BrokenDecks, EachStopsNamingFileLineAndField) {
        "bth_1.npt, line @, field 1 (SEGMENT_LENGTH(2)): the value must be positive"},
       {"a layer of height 0", {{"     1.0     2.0", 0, 0, "     0.0", 9, "bth_1.npt"}},
        "bth_1.npt, line @, field 1 (LAYER_HEIGHT(2,1)): the value must be positive"},
+      {"a width in the bottom row of a branch segment",
+       {{"   120.0   120.0", 0, 0, "    95.0", 57, "bth_1.npt"}},
+       "bth_1.npt, line @, field 7 (WIDTH(8,3)): the bottom layer of a segment of a branch is a "
+       "boundary layer"},
       {"a bad bathymetry value", {{"   510.0", 0, 0, "   5x0.0", 1, "bth_1.npt"}},
        "bth_1.npt, line @, field SEGMENT_LENGTH(1): \"   5x0.0\" is not a number"},
   };
