@@ -175,5 +175,36 @@ TEST(GridEdges, RaisedBottomClearsBothFaces) {
   EXPECT_LT(testing::TracerBalanceError(m, b.tracer), 1e-12);
 }
 
+
+// Low water on a sloped branch whose surface layer is the last above the
+// bottom row and whose lowest surface lies in a single-layer column: the
+// layer is kept; the warning file is kept too, with a line only when the
+// surface is within 1 % of the layer's bottom.
+TEST(GridEdges, LowWaterGuardKeepsTheLastLayer) {
+  struct Case {
+    Real depression;  // in heights of the surface layer
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {0.9, {}},
+      {0.995, {"Low water in segment 2 water surface deviation = 1.194 at day 100.000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depression);
+    BasinSpec spec;
+    spec.slope = 0.0002;
+    spec.min_layers = 1;
+    spec.elws = 2.5;
+    auto basin = MakeBasin(spec);
+    Model& m = basin->m();
+    ASSERT_EQ(m.KT(1), m.LAYER_COUNT - 1);
+    ASSERT_TRUE(m.SINGLE_LAYER_SEGMENT(2));
+    AdjustAtDepression(*basin, c.depression * m.LAYER_HEIGHT(m.KT(1), 1));
+    EXPECT_EQ(m.KT(1), m.LAYER_COUNT - 1);
+    EXPECT_TRUE(m.WARNING_WRITTEN);
+    EXPECT_EQ(FileLines(*basin, "rv.wrn"), c.lines);
+  }
+}
+
 }  // namespace
 }  // namespace rv
