@@ -11,7 +11,9 @@ bool OutputDue(Real jday, Real& next_date, Int& position, Int count,
     position = position + 1;
     next_date = dates(position);
   }
-  if (position >= 1) next_date += frequencies(position);
+  // A position outside the list (never one the set-up or a checked restart
+  // file gives) adds nothing rather than reading past the frequencies.
+  if (position >= 1 && position <= frequencies.Count(1)) next_date += frequencies(position);
   return true;
 }
 
