@@ -504,5 +504,30 @@ TEST(SnapshotOutput, DistributedTributaryPrecipitationAndHeads) {
   EXPECT_EQ(Lines(report, surface_at, surface_at + 11), surface);
 }
 
+// The outlet lists of exactly 12 layers are followed by no empty line (only
+// the withdrawal lists are); a 13th layer continues after 33 blanks.
+TEST(SnapshotOutput, OutletListsOfTwelveAndThirteenLayers) {
+  for (const Int bottom : {13, 14}) {
+    WorkIn dir;
+    auto owner = SnapshotDeck();
+    Model& m = *owner;
+    m.K_BOTTOM(4) = bottom;
+    const std::string report = Snapshot(m);
+    const std::size_t at = IndexOf(report, "     Outlets");
+    const std::vector<std::string> lines = testing::LinesOf(report);
+    std::string layers = "       Layer             [KOUT] =";
+    for (Int k = 2; k <= 13; ++k) layers += std::string(k < 10 ? 6 : 5, ' ') + std::to_string(k);
+    EXPECT_EQ(lines[at + 1], layers);
+    if (bottom == 13) {
+      EXPECT_EQ(lines[at + 2].substr(0, 33), "       Outflow (m^3/sec) [QOUT] =");
+      EXPECT_EQ(lines[at + 3], "");
+      EXPECT_EQ(lines[at + 4], "Surface calculations");
+    } else {
+      EXPECT_EQ(lines[at + 2], std::string(33, ' ') + "     14");
+      EXPECT_EQ(lines[at + 4], std::string(33, ' ') + "   0.00");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rv
