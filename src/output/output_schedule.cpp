@@ -2,8 +2,8 @@
 
 namespace rv {
 
-bool OutputDue(Real jday, Real& next_date, Int& position, Int count,
-               const Indexed<Real, 1>& dates, const Indexed<Real, 1>& frequencies) {
+bool OutputDue(Real jday, Real& next_date, Int& position, Int count, const Indexed<Real, 1>& dates,
+               const Indexed<Real, 1>& frequencies) {
   const bool next_reached = jday >= next_date;
   const bool listed_reached = position < count && jday >= dates(position + 1);
   if (!next_reached && !listed_reached) return false;

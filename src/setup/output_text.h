@@ -41,8 +41,7 @@ std::string LeftAdjusted(std::string_view s, std::size_t width);
 // columns) and the number of values, then the values of layers kt ..
 // K_BOTTOM(i), 8 to a line, each put into the line by `piece`(record, k, i).
 template <class Piece>
-void WriteProfileBlock(Model& m, int unit, std::string_view label, Int kt, Int i,
-                       Piece&& piece) {
+void WriteProfileBlock(Model& m, int unit, std::string_view label, Int kt, Int i, Piece&& piece) {
   const Int n = m.K_BOTTOM(i) - kt + 1;
   Record r;
   r.Text(LeftAdjusted(label, 8)).Int(n, 4);
