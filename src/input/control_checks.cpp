@@ -158,7 +158,6 @@ void CheckPipes(const Model& m, const ControlSources& at) {
   }
 }
 
-
 // Every file that a run writes needs a name of its own: two outputs of one
 // name, or an output named like an input, the control file, "graph.npt" or
 // a message file, would write over each other.  The names compared are
