@@ -29,27 +29,27 @@ Real HoursPast(Real day) {
 
 // Puts values 1 .. n into the record, `per_line` to a line; every further
 // line is begun by `continuation`(record).
-template <class Continuation, class Piece>
-void PutList(Record& r, Int n, Int per_line, Continuation&& continuation, Piece&& piece) {
+template <class Continuation, class PutValue>
+void PutList(Record& r, Int n, Int per_line, Continuation&& continuation, PutValue&& put_value) {
   for (Int j = 1; j <= n; ++j) {
     if (j > 1 && (j - 1) % per_line == 0) {
       r.NewLine();
       continuation(r);
     }
-    piece(r, j);
+    put_value(r, j);
   }
 }
 
 // The layer and flow lists of the outlets and withdrawals: 12 to a line, the
 // further lines indented by 33 blanks.  A list of exactly 12 values of the
 // withdrawal layers and flows is followed by an empty line (`gap_at_twelve`).
-template <class Piece>
+template <class PutValue>
 void WriteTwelveList(Model& m, int unit, std::string_view heading, Int n, bool gap_at_twelve,
-                     Piece&& piece) {
+                     PutValue&& put_value) {
   Record r;
   r.Lit(heading);
   PutList(
-      r, n, 12, [](Record& line) { line.Blanks(33); }, piece);
+      r, n, 12, [](Record& line) { line.Blanks(33); }, put_value);
   if (gap_at_twelve && n == 12) r.NewLine();
   WriteRecord(m.io, unit, r);
 }

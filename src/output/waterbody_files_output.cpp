@@ -174,10 +174,10 @@ void WriteVectorPlot(Model& m) {
 
 // Values nine to a line, each followed by two blanks; an empty list is an
 // empty line.
-template <class Piece>
-void WriteNineWide(Model& m, int unit, Int n, Piece&& piece) {
+template <class PutValue>
+void WriteNineWide(Model& m, int unit, Int n, PutValue&& put_value) {
   WriteList(m, unit, n, 9, [&](Record& r, Int j) {
-    piece(r, j);
+    put_value(r, j);
     r.Blanks(2);
   });
 }
@@ -211,9 +211,9 @@ void WriteContour(Model& m) {
   }
 
   // A labelled block: the label right-justified in 38 columns, then its values.
-  const auto block = [&](std::string_view label, Int n, auto&& piece) {
+  const auto block = [&](std::string_view label, Int n, auto&& put_value) {
     m.io.WriteLine(unit, FormatText(label, 38));
-    WriteNineWide(m, unit, n, piece);
+    WriteNineWide(m, unit, n, put_value);
   };
   for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
     m.CURRENT_BRANCH = jb;
