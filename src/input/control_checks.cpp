@@ -158,6 +158,22 @@ void CheckPipes(const Model& m, const ControlSources& at) {
   }
 }
 
+// The detailed ice balance relaxes the ice-surface temperature against the
+// conduction through the ice, which diverges for ice thinner than the
+// balance itself ever keeps; only a starting thickness can be that thin.
+void CheckInitialIce(const Model& m, const ControlSources& at) {
+  for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
+    if (m.ICE_CALCULATION_SWITCH(jw) != kOn || m.ICE_METHOD(jw) != "  DETAIL") continue;
+    const Real thickness = m.ICETH_INITIAL(jw);
+    if (thickness > 0.0 && thickness < kThinnestIce) {
+      at.Reject({"ICETH_INITIAL", jw},
+                NumberForMessage(thickness) + " m is thinner than the " +
+                    NumberForMessage(kThinnestIce) +
+                    " m of the thinnest ice the detailed ice balance keeps (0 for open water)");
+    }
+  }
+}
+
 // Every file that a run writes needs a name of its own: two outputs of one
 // name, or an output named like an input, the control file, "graph.npt" or
 // a message file, would write over each other.  The names compared are
@@ -266,6 +282,7 @@ void CheckControlValues(Model& m, const ControlSources& sources) {
   CheckOutputFrequencies(m, sources);
   CheckWindHeights(m, sources);
   CheckPipes(m, sources);
+  CheckInitialIce(m, sources);
   CheckFileNames(m, sources);
   // Checks of the units that use the values.
   CheckWithdrawalLimits(m);

@@ -1,6 +1,7 @@
 #include "input/restart_records.h"
 
 #include <string>
+#include <vector>
 
 #include "model/model.h"
 #include "platform/diagnostics.h"
@@ -20,9 +21,8 @@ std::span<T> All(Indexed<T, N>& values) {
   return std::span<T>(values.Data(), static_cast<std::size_t>(values.Size()));
 }
 
-}  // namespace
-
-void VisitRestartRecords(Model& m, RestartItemVisitor& v) {
+// Records 1 to 12.
+void VisitStateRecords(Model& m, RestartItemVisitor& v) {
   const auto scalar = [&v](std::string_view name, auto& value) { v.Item(name, One(value)); };
   const auto array = [&v](std::string_view name, auto& values) { v.Item(name, All(values)); };
 
@@ -159,6 +159,52 @@ void VisitRestartRecords(Model& m, RestartItemVisitor& v) {
   v.EndRecord(12, "temperature and constituents");
 }
 
+}  // namespace
+
+void VisitRestartRecords(Model& m, RestartItemVisitor& v) {
+  VisitStateRecords(m, v);
+  VisitCarriedStateRecord(m, v);
+}
+
+void VisitCarriedStateRecord(Model& m, RestartItemVisitor& v) {
+  const auto scalar = [&v](std::string_view name, auto& value) { v.Item(name, One(value)); };
+  const auto array = [&v](std::string_view name, auto& values) { v.Item(name, All(values)); };
+
+  v.BeginRecord(kCarriedStateRecord, "carried state");
+  // The withdrawal-output schedule.
+  scalar("NEXT_WITHDRAWAL_OUTPUT_DAY", m.NEXT_WITHDRAWAL_OUTPUT_DAY);
+  scalar("WITHDRAWAL_OUTPUT_DATE_INDEX", m.WITHDRAWAL_OUTPUT_DATE_INDEX);
+  // The active grid as the grid adjustment left it: current upstream
+  // segments, bottoms lowered on sloped branches, the deepest layers the
+  // outputs reached.
+  array("CUS", m.CUS);
+  array("BRANCH_CURRENT_DOWNSTREAM_HEAD_SEGMENT", m.BRANCH_CURRENT_DOWNSTREAM_HEAD_SEGMENT);
+  array("K_BOTTOM", m.K_BOTTOM);
+  array("K_BOTTOM_INTERFACE", m.K_BOTTOM_INTERFACE);
+  array("SINGLE_LAYER_SEGMENT", m.SINGLE_LAYER_SEGMENT);
+  array("WATERBODY_DEEPEST_LAYER", m.WATERBODY_DEEPEST_LAYER);
+  // Epiphyton per cell volume, the integrated form.
+  array("EPIPHYTON_PER_VOLUME", m.EPIPHYTON_PER_VOLUME);
+  // The reversible outlet: its direction flags and the branch outflow
+  // mixture that the next step's generation hands to the lower branch.
+  array("PUMPBACK_DRAWING", m.PUMPBACK_DRAWING);
+  array("PUMPBACK_RETURNING", m.PUMPBACK_RETURNING);
+  array("PUMPBACK_GENERATING", m.PUMPBACK_GENERATING);
+  array("T_BRANCH_OUTFLOW", m.T_BRANCH_OUTFLOW);
+  array("C_BRANCH_OUTFLOW", m.C_BRANCH_OUTFLOW);
+  // The unsteady pipe flows.
+  array("Q_PIPE_OLD", m.Q_PIPE_OLD);
+  array("PIPE_DLT_OLD", m.PIPE_DLT_OLD);
+  array("PIPE_DEPTH", m.PIPE_DEPTH);
+  array("PIPE_VELOCITY", m.PIPE_VELOCITY);
+  array("PIPE_DEPTH_OLD", m.PIPE_DEPTH_OLD);
+  array("PIPE_VELOCITY_OLD", m.PIPE_VELOCITY_OLD);
+  array("PIPE_MAX_VELOCITY", m.pipes.PIPE_MAX_VELOCITY);
+  array("PIPE_FIRST_SUBSTEP", m.pipes.PIPE_FIRST_SUBSTEP);
+  array("PIPE_NO_FLOW", m.pipes.PIPE_NO_FLOW);
+  v.EndRecord(kCarriedStateRecord, "carried state");
+}
+
 namespace {
 
 class Writer final : public RestartItemVisitor {
@@ -243,7 +289,67 @@ class Reader final : public RestartItemVisitor {
   bool mismatch_found_ = false;
 };
 
+// True when a value follows in the file before its end: the next record is
+// there.  The reader then reads on from the same line.
+bool ValueFollows(Model& m, int unit) {
+  for (std::string line; m.io.ReadLine(unit, line);) {
+    if (line.find_first_not_of(" \t,") != std::string::npos) {
+      m.io.Backspace(unit);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Copies the values of the carried-state record between the model and the
+// restart work storage, in record order.
+class CarriedCopy final : public RestartItemVisitor {
+ public:
+  CarriedCopy(RestartWork& work, bool to_model) : work_(work), to_model_(to_model) {}
+  void BeginRecord(int, std::string_view) override {}
+  void EndRecord(int, std::string_view) override {}
+  void Item(std::string_view, std::span<Int> values) override {
+    Copy(values, work_.CARRIED_INTS, ints_);
+  }
+  void Item(std::string_view, std::span<Real> values) override {
+    Copy(values, work_.CARRIED_REALS, reals_);
+  }
+  void Item(std::string_view, std::span<Logical> values) override {
+    Copy(values, work_.CARRIED_LOGICALS, logicals_);
+  }
+
+ private:
+  template <class T>
+  void Copy(std::span<T> values, std::vector<T>& kept, std::size_t& next) {
+    for (T& v : values) {
+      if (to_model_) {
+        v = kept.at(next++);
+      } else {
+        kept.push_back(v);
+      }
+    }
+  }
+  RestartWork& work_;
+  bool to_model_;
+  std::size_t ints_ = 0, reals_ = 0, logicals_ = 0;
+};
+
+void KeepCarriedState(Model& m) {
+  m.restart.CARRIED_INTS.clear();
+  m.restart.CARRIED_REALS.clear();
+  m.restart.CARRIED_LOGICALS.clear();
+  CarriedCopy keep(m.restart, false);
+  VisitCarriedStateRecord(m, keep);
+  m.restart.CARRIED_STATE_READ = true;
+}
+
 }  // namespace
+
+void PutBackCarriedState(Model& m) {
+  if (!m.restart.CARRIED_STATE_READ) return;
+  CarriedCopy put_back(m.restart, true);
+  VisitCarriedStateRecord(m, put_back);
+}
 
 void WriteRestartRecords(Model& m, FreeFormatWriter& writer) {
   Writer visitor(writer);
@@ -252,8 +358,13 @@ void WriteRestartRecords(Model& m, FreeFormatWriter& writer) {
 
 void ReadRestartRecords(Model& m, FreeFormatReader& reader, int unit) {
   Reader visitor(m, reader, unit);
+  m.restart.CARRIED_STATE_READ = false;
   try {
-    VisitRestartRecords(m, visitor);
+    VisitStateRecords(m, visitor);
+    if (ValueFollows(m, unit)) {
+      VisitCarriedStateRecord(m, visitor);
+      KeepCarriedState(m);
+    }
     visitor.CheckNothingFollows();
   } catch (const RunStop& stop) {
     if (visitor.MismatchFound()) throw;

@@ -26,6 +26,7 @@
 #include "model/views.h"
 #include "model/waterbody_tables.h"
 #include "output/output_work.h"
+#include "output/restart_work.h"
 #include "platform/channels.h"
 #include "step/step_work.h"
 #include "structures/structures_work.h"
@@ -67,6 +68,7 @@ struct Model : Dimensions,
   ConstituentWork constituents;
   GridWork grid;
   OutputWork output;
+  RestartWork restart;
 };
 
 }  // namespace rv

@@ -1,6 +1,7 @@
 #include "model/run_model.h"
 
 #include "input/control_input.h"
+#include "input/restart_input.h"
 #include "model/model.h"
 #include "model/storage.h"
 #include "platform/diagnostics.h"
@@ -43,6 +44,7 @@ void SetUpModel(Model& m) {
   ResolveAvoidanceRules(m);           // step 28, with avoidance rules on
   StampRun(m);                        // step 29
   SetUpGeometry(m);                   // step 30, ending with the transport weights
+  RestoreCarriedState(m);             // on a restart, the state beyond the saved records
   CheckSpecifiedPlacements(m);        // placements need the layer elevations
   SetInitialConditions(m);            // step 31
   StartCalendarAndInputs(m);          // step 32

@@ -244,6 +244,17 @@ void ChannelTable::CloseAndDelete(int unit) {
   std::filesystem::remove(name, ec);
 }
 
+void ChannelTable::CloseAndRename(int unit, std::string_view new_name) {
+  const std::string target = CheckedName(new_name);
+  const std::string name = Get(unit).Name();
+  files_.erase(unit);
+  std::error_code ec;
+  std::filesystem::rename(name, target, ec);
+  if (ec) {
+    StopInputError(name + ": the file cannot be renamed to " + target + " (" + ec.message() + ")");
+  }
+}
+
 void ChannelTable::CloseAll() { files_.clear(); }
 
 bool ChannelTable::IsOpen(int unit) const { return files_.count(unit) != 0; }

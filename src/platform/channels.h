@@ -44,6 +44,10 @@ class ChannelTable {
 
   void Close(int unit);
   void CloseAndDelete(int unit);
+  // Closes the file and gives it the name `new_name`, replacing a file of
+  // that name in one step (a reader never sees a half-written file under the
+  // new name).  A failing rename stops the run (status 2) naming both files.
+  void CloseAndRename(int unit, std::string_view new_name);
   void CloseAll();  // keeps every file's contents
   bool IsOpen(int unit) const;
   const std::string& FileName(int unit) const;  // without trailing blanks

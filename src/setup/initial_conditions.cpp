@@ -66,34 +66,6 @@ void ReadVerticalProfiles(Model& m, Int jw, CardReader& card) {
   }
 }
 
-// Epiphyton per volume of cell (k, i) from its area density: the wetted
-// perimeter of the cell (the width lost to the cell below plus both sides;
-// the bottom cell's whole width) over its cross-section.
-Real EpiphytonPerVolume(const Model& m, Int jw, Int k, Int i, Int je, bool from_longitudinal) {
-  const Int kt = m.KT(jw);
-  const Int kb = m.K_BOTTOM(i);
-  const Int ks = m.K_TOP_SEGMENT(i);
-  const Real h1 = m.SURFACE_LAYER_THICKNESS(i);
-  const Real epi = m.EPI(k, i, je);
-  if (k == kt) {
-    if (from_longitudinal && m.SINGLE_LAYER_SEGMENT(i)) {
-      return (2.0 * h1 + m.WIDTH(ks, i)) * epi / m.SURFACE_LAYER_AREA(i);
-    }
-    return (m.WIDTH(ks, i) - m.WIDTH(kt + 1, i) + 2.0 * h1) * epi / m.SURFACE_LAYER_AREA(i);
-  }
-  if (k == kb) return (2.0 * m.LAYER_HEIGHT(kb, jw) + m.WIDTH(kb, i)) * epi / m.CELL_AREA(kb, i);
-  return (m.WIDTH(k, i) - m.WIDTH(k + 1, i) + 2.0 * m.LAYER_HEIGHT(k, jw)) * epi /
-         m.CELL_AREA(k, i);
-}
-
-// Adds to `total` the content of column i, surface layer kt, of a quantity
-// whose value in layer k is `value`(k): the surface cell's volume times its
-// value, then each whole cell's down to the bottom layer, one term at a time.
-template <class Value>
-void AddColumnContent(const Model& m, Int kt, Int i, Real& total, Value&& value) {
-  const Real dlx = m.SEGMENT_LENGTH(i);
-  total += m.SURFACE_LAYER_AREA(i) * dlx * value(kt);
-  for (Int k = kt + 1; k <= m.K_BOTTOM(i); ++k) total += dlx * value(k) * m.CELL_AREA(k, i);
 }
 
 // The cold-start fields of waterbody jw.  `longitudinal` reads its
@@ -199,12 +171,13 @@ void ColdStartFields(Model& m, Int jw, CardReader& longitudinal) {
   // Initial heat and constituent mass of every branch.
   each_segment([&](Int jb, Int i) {
     if (m.ENERGY_BALANCE(jw)) {
-      AddColumnContent(m, kt, i, m.BRANCH_INITIAL_HEAT(jb),
+      AddColumnContent(m, kt, i, m.SURFACE_LAYER_AREA, m.BRANCH_INITIAL_HEAT(jb),
                        [&](Int k) { return m.T_CURRENT(k, i); });
     }
     for (Int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
       const Int jc = m.ACTIVE_CONSTITUENT_INDEX(j);
-      AddColumnContent(m, kt, i, m.CMBRT(jc, jb), [&](Int k) { return m.C_CURRENT(k, i, jc); });
+      AddColumnContent(m, kt, i, m.SURFACE_LAYER_AREA, m.CMBRT(jc, jb),
+                       [&](Int k) { return m.C_CURRENT(k, i, jc); });
     }
   });
 
@@ -257,6 +230,23 @@ void DensitiesAndDiffusivities(Model& m, Int jw) {
 
 }  // namespace
 
+Real EpiphytonPerVolume(const Model& m, Int jw, Int k, Int i, Int je, bool from_longitudinal) {
+  const Int kt = m.KT(jw);
+  const Int kb = m.K_BOTTOM(i);
+  const Int ks = m.K_TOP_SEGMENT(i);
+  const Real h1 = m.SURFACE_LAYER_THICKNESS(i);
+  const Real epi = m.EPI(k, i, je);
+  if (k == kt) {
+    if (from_longitudinal && m.SINGLE_LAYER_SEGMENT(i)) {
+      return (2.0 * h1 + m.WIDTH(ks, i)) * epi / m.SURFACE_LAYER_AREA(i);
+    }
+    return (m.WIDTH(ks, i) - m.WIDTH(kt + 1, i) + 2.0 * h1) * epi / m.SURFACE_LAYER_AREA(i);
+  }
+  if (k == kb) return (2.0 * m.LAYER_HEIGHT(kb, jw) + m.WIDTH(kb, i)) * epi / m.CELL_AREA(kb, i);
+  return (m.WIDTH(k, i) - m.WIDTH(k + 1, i) + 2.0 * m.LAYER_HEIGHT(k, jw)) * epi /
+         m.CELL_AREA(k, i);
+}
+
 void StampRun(Model& m) {
   StampRun(m, WallClockNow());
 }
@@ -266,20 +256,11 @@ void StampRun(Model& m, const WallClock& now) {
       "\xF8"
       "C";
   m.ESC_CHAR = "\x1B";
-  char date[16];
-  char time[24];
-  std::snprintf(date, sizeof date, "%04d%02d%02d", now.year % 10000, now.month % 100,
-                now.day % 100);
-  std::snprintf(time, sizeof time, "%02d%02d%02d.%03d", now.hour % 100, now.minute % 100,
-                now.second % 100, (now.hundredths % 100) * 10);
-  m.RUN_DATE_TEXT = date;
-  m.RUN_TIME_TEXT = time;
+  m.RUN_DATE_TEXT = DateText(now);
+  m.RUN_TIME_TEXT = TimeText(now);
   if (m.WATERBODY_COUNT < 1) return;
-  const std::string t = m.RUN_TIME_TEXT.Str();
-  const std::string d = m.RUN_DATE_TEXT.Str();
   m.TITLE(11) = std::string(m.RESTART_IN ? "Model restarted at " : "Model run at ") +
-                t.substr(0, 2) + ":" + t.substr(2, 2) + ":" + t.substr(4, 2) + " on " +
-                d.substr(4, 2) + "/" + d.substr(6, 2) + "/" + d.substr(2, 2);
+                TimeOnDate(m.RUN_TIME_TEXT.View(), m.RUN_DATE_TEXT.View());
 }
 
 void SetInitialConditions(Model& m) {

@@ -93,13 +93,26 @@ Real ColumnsAsReal(Model& m, int unit, const std::string& line, std::size_t firs
   return value;
 }
 
+// JDAY as the rows of the spreadsheet, time-series and profile files print
+// it (3 decimals), read back: the rows of the restart instant print this day
+// whether JDAY lies just below or just above it.
+Real RestartDayAsPrinted(const Model& m) {
+  double day = m.JDAY;
+  ParseCardReal(FormatReal(m.JDAY, 3), 0, day);
+  return day;
+}
+
 // Moves a file of rows that carry their Julian day in columns first .. last
-// back to the first row dated JDAY or later (the next write replaces it and
-// everything after it); at the end of the file writing continues there.
+// back to the first row dated after the restart day as the rows print it:
+// the rows of the restart instant and before stay (the run that wrote the
+// restart file wrote them, and the continued run starts after them); the
+// next write replaces that row and everything after it.  At the end of the
+// file writing continues there.
 void BackToRestartDay(Model& m, int unit, std::size_t first, std::size_t last) {
+  const Real restart_day = RestartDayAsPrinted(m);
   std::string line;
   while (m.io.ReadLine(unit, line)) {
-    if (ColumnsAsReal(m, unit, line, first, last) >= m.JDAY) {
+    if (ColumnsAsReal(m, unit, line, first, last) > restart_day) {
       m.io.Backspace(unit);
       return;
     }
@@ -113,8 +126,9 @@ void RepositionSpreadsheet(Model& m, Int jw) {
   BackToRestartDay(m, unit, 39, 48);
 }
 
-// The profile file keeps every profile dated JDAY or earlier: writing
-// resumes before the first date line of a later day.
+// The profile file keeps every profile dated up to the restart day as the
+// date lines print it: writing resumes before the first date line of a
+// later day.
 void RepositionProfile(Model& m, Int jw) {
   const int unit = UnitOf(m, kProfileFile, jw);
   m.io.OpenReadBack(unit, NameOf(m, kProfileFile, jw));
@@ -122,12 +136,13 @@ void RepositionProfile(Model& m, Int jw) {
   PassHeader(m, unit,
              kTitleLines + 1 + LinesOf(m.N_PROFILE_SEGMENTS(jw), 10) + LinesOf(quantities, 20) +
                  LinesOf(quantities, 2));
+  const Real restart_day = RestartDayAsPrinted(m);
   std::string line;
   while (m.io.ReadLine(unit, line)) {
     // Only the first 72 characters of a line are looked at; a comma marks
     // the date line of a profile.
     if (line.substr(0, 72).find(',') == std::string::npos) continue;
-    if (ColumnsAsReal(m, unit, line, 1, 8) > m.JDAY) {
+    if (ColumnsAsReal(m, unit, line, 1, 8) > restart_day) {
       m.io.Backspace(unit);
       return;
     }

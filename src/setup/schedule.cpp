@@ -6,7 +6,9 @@
 
 #include "boundary/time_varying_inputs.h"
 #include "model/model.h"
+#include "output/output_schedule.h"
 #include "platform/diagnostics.h"
+#include "platform/format.h"
 #include "report/calendar.h"
 
 namespace rv {
@@ -95,7 +97,6 @@ void ColdStartClock(Model& m) {
   RaiseEntries(m, m.TIME_SERIES_DATES, m.RUN_START_DAY);
   RaiseEntries(m, m.RESTART_DATES, m.RUN_START_DAY);
   m.NEXT_TIME_SERIES_DAY = m.TIME_SERIES_DATES(1);
-  m.NEXT_WITHDRAWAL_OUTPUT_DAY = m.WITHDRAWAL_OUTPUT_DATES(1);
   m.NEXT_RESTART_DAY = m.RESTART_DATES(1);
 }
 
@@ -133,29 +134,37 @@ Int RestoredDayOfYear(const Model& m) {
   return static_cast<Int>(DayOfYearOnRestart(day, m.START_CALENDAR_YEAR, m.CALENDAR_YEAR));
 }
 
-// The withdrawal-output schedule of a restart: the position and next date
-// that the output due test reaches at the restored JDAY, walked without
-// writing.  When the first listed date lies at or after JDAY this is the
-// cold-start position 1 and that date; otherwise the position is the last
-// listed date at or before JDAY and the next date the first date of its
-// frequency steps at or after JDAY, so the restarted run neither repeats
-// nor bunches the rows of the days already passed.
-void RestoredWithdrawalOutputSchedule(Model& m) {
-  const Int last = static_cast<Int>(m.DateListExtent()) - 1;  // room for the look at p + 1
-  Int p = 1;
-  while (p < last && m.JDAY >= m.WITHDRAWAL_OUTPUT_DATES(p + 1)) ++p;
-  Real next = m.WITHDRAWAL_OUTPUT_DATES(p);
-  const Real frequency = m.WITHDRAWAL_OUTPUT_FREQUENCIES(p);
-  if (next < m.JDAY && frequency > 0.0) {
-    next += std::floor((m.JDAY - next) / frequency) * frequency;
-    while (next < m.JDAY) {
-      const Real after = next + frequency;
-      if (after == next) break;  // a step below the resolution of the day
-      next = after;
+// The withdrawal-output schedule walked past the dates whose rows are
+// already behind the run, by the due test of the run itself (repeated
+// addition of the frequencies, list positions moving as the run moves them),
+// from position 1 and the first listed date.  On a restart these are the
+// dates up to and including JDAY (the run that wrote the restart file wrote
+// the rows of JDAY); on a cold start the dates before the start, so that a
+// first listed date before the start gives one row at the first date of its
+// frequency steps from the start on, not one row per step until the
+// schedule catches up.  Only with the output on (its frequencies are
+// checked then).
+void WalkWithdrawalOutputSchedule(Model& m) {
+  Int& position = m.WITHDRAWAL_OUTPUT_DATE_INDEX;
+  Real& next = m.NEXT_WITHDRAWAL_OUTPUT_DAY;
+  position = 1;
+  next = m.WITHDRAWAL_OUTPUT_DATES(1);
+  if (!m.WITHDRAWAL_OUTPUT_ON) return;
+  // The latest day whose rows are behind the run.
+  const Real passed = m.RESTART_IN ? m.JDAY : std::nextafter(m.RUN_START_DAY, -HUGE_VAL);
+  for (;;) {
+    const Real before = next;
+    const Int position_before = position;
+    if (!OutputDue(passed, next, position, m.WITHDRAWAL_OUTPUT_DATE_COUNT,
+                   m.WITHDRAWAL_OUTPUT_DATES, m.WITHDRAWAL_OUTPUT_FREQUENCIES)) {
+      return;
+    }
+    if (position == position_before && !(next > before)) {
+      StopInputError("WITHDRAWAL_OUTPUT_FREQUENCIES(" + std::to_string(position) +
+                     ") is too small to advance the withdrawal-output date " +
+                     FormatReal(before, 3) + " toward day " + FormatReal(passed, 3));
     }
   }
-  m.WITHDRAWAL_OUTPUT_DATE_INDEX = p;
-  m.NEXT_WITHDRAWAL_OUTPUT_DAY = next;
 }
 
 }  // namespace
@@ -178,12 +187,11 @@ void SetUpTimeAndSchedule(Model& m) {
     }
   }
 
-  // What the restart file does not carry, derived once the lists are safe
-  // to walk.
-  if (m.RESTART_IN) {
-    m.JDAY_INTEGER = RestoredDayOfYear(m);
-    RestoredWithdrawalOutputSchedule(m);
-  }
+  // The whole-day counter of a restart and the withdrawal-output schedule,
+  // which the saved records do not hold, derived once the lists are safe to
+  // walk.
+  if (m.RESTART_IN) m.JDAY_INTEGER = RestoredDayOfYear(m);
+  WalkWithdrawalOutputSchedule(m);
 
   m.NEXT_INPUT_DAY = m.JDAY;
   // The next whole day is absolute (compared with the whole part of JDAY);

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "input/restart_input.h"
 #include "input/restart_records.h"
 #include "input_test_support.h"
 #include "platform/free_format.h"
+#include "../setup/tables_fixture.h"
 
 namespace rv {
 namespace {
@@ -45,10 +47,12 @@ class Fill final : public RestartItemVisitor {
   std::mt19937_64 random_{20240611};
 };
 
-// The bit patterns of every item, record by record.
+// The bit patterns of every item, record by record (of records 1 to
+// `last` only).
 class Collect final : public RestartItemVisitor {
  public:
-  void BeginRecord(int, std::string_view) override {}
+  explicit Collect(int last = kCarriedStateRecord) : last_(last) {}
+  void BeginRecord(int record, std::string_view) override { record_ = record; }
   void EndRecord(int, std::string_view) override {}
   void Item(std::string_view name, std::span<Int> values) override {
     for (Int v : values) Put(name, static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)));
@@ -66,7 +70,11 @@ class Collect final : public RestartItemVisitor {
   std::vector<std::pair<std::string, std::uint64_t>> items;
 
  private:
-  void Put(std::string_view name, std::uint64_t bits) { items.emplace_back(std::string(name), bits); }
+  void Put(std::string_view name, std::uint64_t bits) {
+    if (record_ <= last_) items.emplace_back(std::string(name), bits);
+  }
+  int last_;
+  int record_ = 0;
 };
 
 // Each record written as one line of its own.
@@ -96,8 +104,9 @@ void WriteRestartFile(Model& m, const std::filesystem::path& file) {
   m.io.Close(31);
 }
 
-std::vector<std::pair<std::string, std::uint64_t>> Items(Model& m) {
-  Collect collect;
+std::vector<std::pair<std::string, std::uint64_t>> Items(Model& m,
+                                                         int last = kCarriedStateRecord) {
+  Collect collect(last);
   VisitRestartRecords(m, collect);
   return collect.items;
 }
@@ -117,6 +126,10 @@ TEST(Restart, ReadsBackBitIdentical) {
   const auto read = RunStartUp(deck.Dir());
   ASSERT_EQ(read.status, 0) << read.message;
   EXPECT_TRUE(read.model->RESTART_IN);
+  // The carried state is kept over the clearing and put back by the set-up.
+  EXPECT_TRUE(read.model->restart.CARRIED_STATE_READ);
+  EXPECT_NE(Items(*read.model), Items(*written.model));
+  PutBackCarriedState(*read.model);
   EXPECT_EQ(Items(*read.model), Items(*written.model));
   // No initial-profile file on a restart, whatever the initial values ask.
   EXPECT_FALSE(read.model->VERTICAL_PROFILE_FILE(2));
@@ -130,7 +143,21 @@ TEST(Restart, ReadsBackBitIdentical) {
   testing::WriteLines(deck.File("rso110.opt"), one_line.lines);
   const auto again = RunStartUp(deck.Dir());
   ASSERT_EQ(again.status, 0) << again.message;
+  PutBackCarriedState(*again.model);
   EXPECT_EQ(Items(*again.model), Items(*written.model));
+
+  // A file of the twelve saved records alone (written before the carried
+  // state was saved) reads too; the carried items keep their set-up values.
+  ASSERT_EQ(one_line.lines.size(), static_cast<std::size_t>(kCarriedStateRecord));
+  one_line.lines.pop_back();
+  testing::WriteLines(deck.File("rso110.opt"), one_line.lines);
+  const auto twelve = RunStartUp(deck.Dir());
+  ASSERT_EQ(twelve.status, 0) << twelve.message;
+  EXPECT_FALSE(twelve.model->restart.CARRIED_STATE_READ);
+  const auto set_up = Items(*twelve.model);
+  PutBackCarriedState(*twelve.model);
+  EXPECT_EQ(Items(*twelve.model), set_up);
+  EXPECT_EQ(Items(*twelve.model, kRestartRecordCount), Items(*written.model, kRestartRecordCount));
 }
 
 TEST(Restart, FileOfOtherDimensionsIsRejected) {
@@ -160,7 +187,7 @@ TEST(Restart, FileOfOtherDimensionsIsRejected) {
        "rso110.opt, line 2, field record 2 (list positions): does not hold the 17 values"},
       {"values after the last record", dense_run.model.get(), &dense,
        [](std::vector<std::string>& lines) { lines.push_back("0.0"); },
-       "field record 12 (temperature and constituents): more values follow the last record"},
+       "field record 13 (carried state): more values follow the last record"},
       {"a short file", dense_run.model.get(), &dense,
        [](std::vector<std::string>& lines) { lines.resize(lines.size() - 1); },
        "the file ends before this value (a restart file can only be read by a run with the "
@@ -183,6 +210,61 @@ TEST(Restart, FileOfOtherDimensionsIsRejected) {
     // The stop comes before the message files are opened.
     EXPECT_FALSE(std::filesystem::exists(deck.File("rv.err"))) << c.what;
   }
+}
+
+// A file without the carried state gives epiphyton per volume from the
+// restored epiphyton per area: the wetted perimeter of each cell (the width
+// it loses to the cell below plus both walls; the bottom cell's whole width)
+// times the areal amount, over the cell's cross-section.  With the record,
+// the saved values themselves come back.
+TEST(Restart, EpiphytonPerVolumeFollowsTheRestoredEpiphyton) {
+  testing::DeckSpec spec;
+  spec.epiphyton = 1;
+  auto owner = testing::MakeDeck(spec);
+  Model& m = *owner;
+  m.RESTART_IN = true;
+  const Int i = 3;
+  const Real widths[] = {10.0, 8.0, 6.0, 4.0};  // layers 2 to 5, 1 m thick
+  for (Int k = 2; k <= 5; ++k) {
+    m.WIDTH(k, i) = widths[k - 2];
+    m.CELL_AREA(k, i) = widths[k - 2];
+    m.EPI(k, i, 1) = 3.0 * k;
+  }
+  m.SURFACE_LAYER_AREA(i) = 10.0;
+  RestoreCarriedState(m);
+  EXPECT_DOUBLE_EQ(m.EPIPHYTON_PER_VOLUME(2, i, 1), (10.0 - 8.0 + 2.0) * 6.0 / 10.0);
+  EXPECT_DOUBLE_EQ(m.EPIPHYTON_PER_VOLUME(3, i, 1), (8.0 - 6.0 + 2.0) * 9.0 / 8.0);
+  EXPECT_DOUBLE_EQ(m.EPIPHYTON_PER_VOLUME(4, i, 1), (6.0 - 4.0 + 2.0) * 12.0 / 6.0);
+  EXPECT_DOUBLE_EQ(m.EPIPHYTON_PER_VOLUME(5, i, 1), (4.0 + 2.0) * 15.0 / 4.0);
+  EXPECT_EQ(m.EPIPHYTON_PER_VOLUME(6, i, 1), 0.0);  // below the bottom
+
+  m.restart.CARRIED_STATE_READ = true;
+  m.restart.CARRIED_INTS.clear();
+  m.restart.CARRIED_REALS.clear();
+  m.restart.CARRIED_LOGICALS.clear();
+  m.EPIPHYTON_PER_VOLUME(3, i, 1) = 0.125;
+  class Keep final : public RestartItemVisitor {
+   public:
+    explicit Keep(RestartWork& w) : w_(w) {}
+    void BeginRecord(int, std::string_view) override {}
+    void EndRecord(int, std::string_view) override {}
+    void Item(std::string_view, std::span<Int> v) override {
+      w_.CARRIED_INTS.insert(w_.CARRIED_INTS.end(), v.begin(), v.end());
+    }
+    void Item(std::string_view, std::span<Real> v) override {
+      w_.CARRIED_REALS.insert(w_.CARRIED_REALS.end(), v.begin(), v.end());
+    }
+    void Item(std::string_view, std::span<Logical> v) override {
+      w_.CARRIED_LOGICALS.insert(w_.CARRIED_LOGICALS.end(), v.begin(), v.end());
+    }
+
+   private:
+    RestartWork& w_;
+  } keep(m.restart);
+  VisitCarriedStateRecord(m, keep);
+  m.EPIPHYTON_PER_VOLUME(3, i, 1) = 99.0;
+  RestoreCarriedState(m);
+  EXPECT_EQ(m.EPIPHYTON_PER_VOLUME(3, i, 1), 0.125);
 }
 
 }  // namespace

@@ -145,6 +145,29 @@ TEST(Channels, CloseAndDelete) {
   EXPECT_FALSE(files.IsOpen(32));
 }
 
+TEST(Channels, CloseAndRenameReplacesTheTarget) {
+  TempDir dir;
+  const std::string part = dir.File("rso12.opt.part");
+  const std::string target = dir.File("rso12.opt");
+  TempDir::Write(target, "earlier\r\n");
+  ChannelTable files;
+  files.OpenNew(31, part);
+  files.WriteLine(31, "later");
+  files.CloseAndRename(31, target + "   ");
+  EXPECT_FALSE(files.IsOpen(31));
+  EXPECT_FALSE(std::filesystem::exists(part));
+  EXPECT_EQ(TempDir::Read(target), "later\r\n");
+
+  // A target that cannot take the file's place (a directory holding a file)
+  // stops the run; the file stays under its own name.
+  std::filesystem::create_directories(dir.File("busy/inner"));
+  files.OpenNew(31, part);
+  EXPECT_EQ(InputStopMessage([&] { files.CloseAndRename(31, dir.File("busy")); })
+                .rfind(part + ": the file cannot be renamed to " + dir.File("busy"), 0),
+            0u);
+  EXPECT_TRUE(std::filesystem::exists(part));
+}
+
 TEST(Channels, FailuresStopTheRun) {
   TempDir dir;
   const std::string missing = dir.File("nothere.npt");

@@ -294,12 +294,13 @@ std::string TimeSeriesRow(Real day) {
 TEST(OutputFiles, RestartReplacesTheRowsFromTheRestartDayOn) {
   struct Case {
     Real jday;
-    std::size_t rows_kept;      // spreadsheet and time-series rows before JDAY
-    std::size_t profiles_kept;  // profiles dated JDAY or earlier
+    std::size_t kept;  // rows and profiles dated up to JDAY as they print it
   };
   const Real days[] = {120.0, 120.5, 121.0};
-  for (const Case& c : {Case{120.5, 1, 2}, Case{125.0, 3, 3}, Case{100.0, 0, 0},
-                        Case{121.0, 2, 3}}) {
+  // The rows of the restart instant stay whichever way JDAY rounds to the
+  // three decimals of the rows; only later rows are replaced.
+  for (const Case& c : {Case{120.5, 2}, Case{125.0, 3}, Case{100.0, 0}, Case{121.0, 3},
+                        Case{120.49996, 2}, Case{120.50004, 2}, Case{120.4994, 1}}) {
     testing::WorkIn dir;
     // The earlier run: headers, then its rows.
     auto earlier = HeaderDeck();
@@ -341,15 +342,15 @@ TEST(OutputFiles, RestartReplacesTheRowsFromTheRestartDayOn) {
     }
     m.io.CloseAll();
 
-    const std::string at = "JDAY " + std::to_string(c.jday);
+    const std::string at = "JDAY " + FormatReal(c.jday, 5);
     std::string expected = spreadsheet_header;
-    for (std::size_t p = 0; p < c.rows_kept; ++p) expected += CrLf({rows[p]});
+    for (std::size_t p = 0; p < c.kept; ++p) expected += CrLf({rows[p]});
     EXPECT_EQ(TempDir::Read("spr.opt"), expected + "NEW\r\n") << at;
     expected = time_series_header;
-    for (std::size_t p = 0; p < c.rows_kept; ++p) expected += CrLf({series[p]});
+    for (std::size_t p = 0; p < c.kept; ++p) expected += CrLf({series[p]});
     EXPECT_EQ(TempDir::Read("tsr_1.opt"), expected + "NEW\r\n") << at;
     expected = profile_header;
-    for (std::size_t p = 0; p < c.profiles_kept; ++p) expected += profiles[p];
+    for (std::size_t p = 0; p < c.kept; ++p) expected += profiles[p];
     EXPECT_EQ(TempDir::Read("prf.opt"), expected + "NEW\r\n") << at;
     EXPECT_EQ(TempDir::Read("snp.opt"), "earlier snapshot\r\nNEW\r\n") << at;
     // The withdrawal outflow files start again.

@@ -168,6 +168,7 @@ TEST(TimeAndSchedule, RestartDerivesTheDayValuesOfAColdStartAtTheSameDay) {
       m.WITHDRAWAL_OUTPUT_DATES(1) = c.day + 2.5;
       m.WITHDRAWAL_OUTPUT_DATES(2) = c.day + 30.0;
       m.WITHDRAWAL_OUTPUT_FREQUENCIES(1) = 1.0;
+      m.WITHDRAWAL_OUTPUT_ON = true;
     };
     auto cold_owner = ScheduleDeck();
     Model& cold = *cold_owner;
@@ -200,18 +201,23 @@ TEST(TimeAndSchedule, RestartDerivesTheDayValuesOfAColdStartAtTheSameDay) {
 }
 
 // A restart after the first withdrawal-output dates continues the schedule
-// at the restart day instead of starting it again from its first date.
+// after the restart day, by the run's own steps, instead of starting it
+// again from its first date.
 TEST(TimeAndSchedule, RestartContinuesThePassedWithdrawalOutputSchedule) {
   struct Case {
     Real jday;
     Int position;
     Real next;
   };
-  for (const Case& c : {Case{5.0, 1, 10.0}, Case{10.0, 1, 10.0}, Case{20.5, 1, 22.0},
-                        Case{50.0, 2, 50.0}, Case{57.3, 2, 60.0}}) {
+  for (const Case& c : {Case{5.0, 1, 10.0}, Case{20.5, 1, 22.0}, Case{57.3, 2, 60.0},
+                        // At an exact output date the run that wrote the file wrote its
+                        // rows: the restarted run goes on with the next date.
+                        Case{10.0, 1, 12.0}, Case{22.0, 1, 24.0}, Case{50.0, 2, 55.0},
+                        Case{48.0, 1, 50.0}}) {
     auto owner = ScheduleDeck();
     Model& m = *owner;
     AsRestart(m, c.jday);
+    m.WITHDRAWAL_OUTPUT_ON = true;
     m.WITHDRAWAL_OUTPUT_DATE_COUNT = 2;
     m.WITHDRAWAL_OUTPUT_DATES(1) = 10.0;
     m.WITHDRAWAL_OUTPUT_DATES(2) = 50.0;
@@ -220,6 +226,33 @@ TEST(TimeAndSchedule, RestartContinuesThePassedWithdrawalOutputSchedule) {
     SetUpTimeAndSchedule(m);
     EXPECT_EQ(m.WITHDRAWAL_OUTPUT_DATE_INDEX, c.position) << c.jday;
     EXPECT_DOUBLE_EQ(m.NEXT_WITHDRAWAL_OUTPUT_DAY, c.next) << c.jday;
+  }
+}
+
+// A cold start whose first withdrawal-output date lies before the start
+// walks to the first date of its frequency steps at or after the start
+// (a row per step until the schedule caught up was the alternative); the
+// steps never reach a later listed date that they would skip.
+TEST(TimeAndSchedule, ColdStartWalksAnEarlyWithdrawalOutputDate) {
+  struct Case {
+    Real first, second, frequency;
+    Int position;
+    Real next;
+  };
+  for (const Case& c : {Case{30.0, 101.0, 1.0, 1, 50.0}, Case{30.0, 101.0, 0.75, 1, 50.25},
+                        Case{30.0, 45.0, 4.0, 2, 53.0}, Case{50.0, 101.0, 2.0, 1, 50.0},
+                        Case{60.0, 101.0, 2.0, 1, 60.0}}) {
+    auto owner = ScheduleDeck();
+    Model& m = *owner;
+    m.WITHDRAWAL_OUTPUT_ON = true;
+    m.WITHDRAWAL_OUTPUT_DATE_COUNT = 2;
+    m.WITHDRAWAL_OUTPUT_DATES(1) = c.first;
+    m.WITHDRAWAL_OUTPUT_DATES(2) = c.second;
+    m.WITHDRAWAL_OUTPUT_FREQUENCIES(1) = c.frequency;
+    m.WITHDRAWAL_OUTPUT_FREQUENCIES(2) = 4.0;
+    SetUpTimeAndSchedule(m);
+    EXPECT_EQ(m.WITHDRAWAL_OUTPUT_DATE_INDEX, c.position) << c.first << " " << c.frequency;
+    EXPECT_EQ(m.NEXT_WITHDRAWAL_OUTPUT_DAY, c.next) << c.first << " " << c.frequency;
   }
 }
 
