@@ -1,8 +1,88 @@
 #include "constituents/constituents.h"
+#include "constituents/grid_internal.h"
 #include "model/model.h"
+#include "setup/geometry.h"
+#include "setup/initial_conditions.h"
 
 namespace rv {
 
-void AdjustGrid(Model& /*m*/) {}
+void AdjustGrid(Model& m) {
+  for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
+    m.CURRENT_WATERBODY = jw;
+    m.CURRENT_SURFACE_LAYER = m.KT(jw);
+    AddLayersAndSegments(m);
+    SubtractLayersAndSegments(m);
+  }
+}
+
+void FindLowestSurface(Model& m, Int jw, bool locate) {
+  Real lowest = -1000.0;
+  for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
+    for (Int i = m.CUS(jb); i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb); ++i) {
+      if (m.Z(i) > lowest) {
+        lowest = m.Z(i);
+        if (locate) {
+          m.LOWEST_SURFACE_SEGMENT(jw) = i;
+          m.LOWEST_SURFACE_BRANCH = jb;
+        }
+      }
+    }
+  }
+  m.LOWEST_SURFACE_DEVIATION(jw) = lowest;
+}
+
+void WriteGridNotice(Model& m, Int jw, const std::string& line) {
+  if (!m.SNAPSHOT_ON(jw)) return;
+  const int unit = m.SNAPSHOT_UNIT(jw);
+  m.io.WriteLine(unit, "");
+  m.io.WriteLine(unit, line);
+}
+
+Real ColumnSourceRate(const Model& m, Int kt, Int i, Int jc) {
+  Real rate = 0.0;
+  AddColumnContent(m, kt, i, m.SURFACE_LAYER_AREA_NEW, rate,
+                   [&](Int k) { return m.C_KINETIC_SOURCE_SINK(k, i, jc); });
+  const Int kb = kt > m.K_BOTTOM(i) ? kt : m.K_BOTTOM(i);
+  for (Int k = kt; k <= kb; ++k) rate += m.C_BOUNDARY_SOURCE_SINK(k, i, jc);
+  return rate;
+}
+
+void BookColumn(Model& m, Int jb, Int kt, Int i, Real sign) {
+  Real heat = 0.0;
+  AddColumnContent(m, kt, i, m.SURFACE_LAYER_AREA_NEW, heat, [&](Int k) { return m.T2(k, i); });
+  m.BRANCH_INITIAL_HEAT(jb) += sign * heat;
+  for (Int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
+    const Int jc = m.ACTIVE_CONSTITUENT_INDEX(j);
+    Real mass = 0.0;
+    AddColumnContent(m, kt, i, m.SURFACE_LAYER_AREA_NEW, mass,
+                     [&](Int k) { return m.C_NEW(k, i, jc); });
+    m.CMBRT(jc, jb) += sign * (mass - ColumnSourceRate(m, kt, i, jc) * m.DLT);
+  }
+}
+
+void BookCell(Model& m, Int jb, Int k, Int i, Real sign) {
+  const Real volume = m.SEGMENT_LENGTH(i) * m.CELL_AREA(k, i);
+  m.BRANCH_INITIAL_HEAT(jb) += sign * (m.T2(k, i) * volume);
+  for (Int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
+    const Int jc = m.ACTIVE_CONSTITUENT_INDEX(j);
+    const Real sources =
+        m.C_KINETIC_SOURCE_SINK(k, i, jc) * volume + m.C_BOUNDARY_SOURCE_SINK(k, i, jc);
+    m.CMBRT(jc, jb) += sign * (m.C_NEW(k, i, jc) * volume - sources * m.DLT);
+  }
+}
+
+void SetUpstreamBoundaryBottom(Model& m, Int jw, Int jb, Int iu) {
+  if (m.UPSTREAM_EXTERNAL_HEAD(jb)) m.K_BOTTOM(iu - 1) = m.K_BOTTOM(iu);
+  if (m.UPSTREAM_INTERNAL_HEAD(jb)) {
+    m.K_BOTTOM(iu - 1) =
+        HeadBoundaryBottomLayer(m, jw, iu, m.BRANCH_UPSTREAM_HEAD_SEGMENT(jb),
+                                m.BRANCH_UPSTREAM_HEAD_BRANCH(jb), m.K_BOTTOM(iu - 1));
+  }
+}
+
+Real OpenFaceDiffusivity(const Model& m, Int jw, Int k, Int i) {
+  if (k > m.K_BOTTOM_INTERFACE(i) || m.BARRIER_CELL(k, i)) return 0.0;
+  return m.HORIZONTAL_DIFFUSIVITY_COEFFICIENT(jw);
+}
 
 }  // namespace rv

@@ -3,6 +3,7 @@
 // the place where the value was read.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "input/control_file_internal.h"
 #include "input/control_input.h"
@@ -10,6 +11,7 @@
 #include "model/model.h"
 #include "platform/number_text.h"
 #include "report/snapshot_tables.h"
+#include "setup/output_text.h"
 #include "structures/blending.h"
 #include "structures/selective_withdrawal.h"
 
@@ -156,6 +158,122 @@ void CheckPipes(const Model& m, const ControlSources& at) {
   }
 }
 
+// The detailed ice balance relaxes the ice-surface temperature against the
+// conduction through the ice, which diverges for ice thinner than the
+// balance itself ever keeps; only a starting thickness can be that thin.
+void CheckInitialIce(const Model& m, const ControlSources& at) {
+  for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
+    if (m.ICE_CALCULATION_SWITCH(jw) != kOn || m.ICE_METHOD(jw) != "  DETAIL") continue;
+    const Real thickness = m.ICETH_INITIAL(jw);
+    if (thickness > 0.0 && thickness < kThinnestIce) {
+      at.Reject({"ICETH_INITIAL", jw},
+                NumberForMessage(thickness) + " m is thinner than the " +
+                    NumberForMessage(kThinnestIce) +
+                    " m of the thinnest ice the detailed ice balance keeps (0 for open water)");
+    }
+  }
+}
+
+// Every file that a run writes needs a name of its own: two outputs of one
+// name, or an output named like an input, the control file, "graph.npt" or
+// a message file, would write over each other.  The names compared are
+// those of the outputs that are on and of every input file-name field.
+void CheckFileNames(const Model& m, const ControlSources& at) {
+  struct NamedFile {
+    std::string name;
+    ControlItem item;  // the field that gives the name; empty name: a fixed name
+    bool output;
+  };
+  std::vector<NamedFile> files;
+  const auto add = [&](const Text<72>& name, const ControlItem& item, bool output) {
+    if (!name.IsBlank()) files.push_back({std::string(name.Trimmed()), item, output});
+  };
+  for (const char* fixed : {"rv_con.npt", "graph.npt", "rv.err", "rv.wrn", "culvert.wrn",
+                            "blend_ratios.opt", "avoidance_log.opt"}) {
+    files.push_back({fixed, {}, false});
+  }
+  const Int nw = m.WATERBODY_COUNT;
+  const Int nb = m.BRANCH_COUNT;
+  const Int nt = m.TRIBUTARY_COUNT;
+  add(m.RESTART_INPUT_FILE, {"RESTART_INPUT_FILE"}, false);
+  add(m.WITHDRAWAL_GROUP_FLOW_FILE, {"WITHDRAWAL_GROUP_FLOW_FILE"}, false);
+  add(m.BLEND_TARGET_FILE, {"BLEND_TARGET_FILE"}, false);
+  add(m.GATE_OPENING_FILE, {"GATE_OPENING_FILE"}, false);
+  add(m.WIND_SHELTER_FILE, {"WIND_SHELTER_FILE"}, false);
+  add(m.SHADING_FILE, {"SHADING_FILE"}, false);
+  const auto inputs = [&](const Array<Text<72>, 1>& names, Int n, const char* what) {
+    for (Int k = 1; k <= n; ++k) add(names(k), {what, k}, false);
+  };
+  inputs(m.BATHYMETRY_FILE, nw, "BATHYMETRY_FILE");
+  inputs(m.METEOROLOGY_FILE, nw, "METEOROLOGY_FILE");
+  inputs(m.EXTINCTION_FILE, nw, "EXTINCTION_FILE");
+  inputs(m.INITIAL_VERTICAL_PROFILE_FILE, nw, "INITIAL_VERTICAL_PROFILE_FILE");
+  inputs(m.INITIAL_LONGITUDINAL_PROFILE_FILE, nw, "INITIAL_LONGITUDINAL_PROFILE_FILE");
+  inputs(m.QIN_FILE, nb, "QIN_FILE");
+  inputs(m.TIN_FILE, nb, "TIN_FILE");
+  inputs(m.CIN_FILE, nb, "CIN_FILE");
+  inputs(m.STRUCTURE_OUTFLOW_FILE, nb, "STRUCTURE_OUTFLOW_FILE");
+  inputs(m.QTR_FILE, nt, "QTR_FILE");
+  inputs(m.TTR_FILE, nt, "TTR_FILE");
+  inputs(m.CTR_FILE, nt, "CTR_FILE");
+  inputs(m.QDTR_FILE, nb, "QDTR_FILE");
+  inputs(m.TDTR_FILE, nb, "TDTR_FILE");
+  inputs(m.CDT_FILE, nb, "CDT_FILE");
+  inputs(m.PRECIPITATION_FILE, nb, "PRECIPITATION_FILE");
+  inputs(m.T_PRECIPITATION_FILE, nb, "T_PRECIPITATION_FILE");
+  inputs(m.C_PRECIPITATION_FILE, nb, "C_PRECIPITATION_FILE");
+  inputs(m.ELUH_FILE, nb, "ELUH_FILE");
+  inputs(m.T_UPSTREAM_HEAD_FILE, nb, "T_UPSTREAM_HEAD_FILE");
+  inputs(m.C_UPSTREAM_HEAD_FILE, nb, "C_UPSTREAM_HEAD_FILE");
+  inputs(m.ELDH_FILE, nb, "ELDH_FILE");
+  inputs(m.T_DOWNSTREAM_HEAD_FILE, nb, "T_DOWNSTREAM_HEAD_FILE");
+  inputs(m.C_DOWNSTREAM_HEAD_FILE, nb, "C_DOWNSTREAM_HEAD_FILE");
+
+  const auto outputs = [&](const Array<Text<8>, 1>& on, const Array<Text<72>, 1>& names,
+                           const char* what) {
+    for (Int jw = 1; jw <= nw; ++jw) {
+      if (on(jw) == kOn) add(names(jw), {what, jw}, true);
+    }
+  };
+  outputs(m.SNAPSHOT_SWITCH, m.SNAPSHOT_FILE, "SNAPSHOT_FILE");
+  outputs(m.PROFILE_SWITCH, m.PROFILE_FILE, "PROFILE_FILE");
+  outputs(m.VECTOR_SWITCH, m.VECTOR_FILE, "VECTOR_FILE");
+  outputs(m.CONTOUR_SWITCH, m.CONTOUR_FILE, "CONTOUR_FILE");
+  outputs(m.SPREADSHEET_SWITCH, m.SPREADSHEET_FILE, "SPREADSHEET_FILE");
+  for (Int jw = 1; jw <= nw; ++jw) {
+    if (m.FLUX_OUTPUT_FORM(jw) == "   ASCII" || m.FLUX_OUTPUT_FORM(jw) == "  BINARY") {
+      add(m.FLUX_FILE(jw), {"FLUX_FILE", jw}, true);
+    }
+  }
+  if (m.TIME_SERIES_SWITCH == kOn) {
+    for (Int j = 1; j <= m.TIME_SERIES_LOCATION_COUNT; ++j) {
+      files.push_back({TimeSeriesFileName(m, j), {"TIME_SERIES_FILE_NAME"}, true});
+    }
+  }
+  if (m.WITHDRAWAL_OUTPUT_SWITCH == kOn) {
+    for (Int j = 1; j <= m.WITHDRAWAL_OUTPUT_SEGMENT_COUNT; ++j) {
+      for (const char* prefix : {"qwo_", "two_", "cwo_", "dwo_"}) {
+        files.push_back({prefix + std::to_string(m.WITHDRAWAL_OUTPUT_SEGMENTS(j)) + ".opt",
+                         {"WITHDRAWAL_OUTPUT_SEGMENTS", j}, true});
+      }
+    }
+  }
+
+  const auto where = [&](const NamedFile& f) {
+    if (f.item.name.empty()) return std::string("the run's own file");
+    const CardSource* source = at.Find(f.item);
+    return f.item.Str() + (source != nullptr ? " (line " + std::to_string(source->line) + ")" : "");
+  };
+  for (std::size_t b = 0; b < files.size(); ++b) {
+    if (!files[b].output) continue;
+    for (std::size_t a = 0; a < b; ++a) {
+      if (files[a].name != files[b].name) continue;
+      at.Reject(files[b].item, "the output file \"" + files[b].name + "\" has the name of " +
+                                   where(files[a]) + ": two files of one run cannot share a name");
+    }
+  }
+}
+
 }  // namespace
 
 void CheckControlValues(Model& m, const ControlSources& sources) {
@@ -164,6 +282,8 @@ void CheckControlValues(Model& m, const ControlSources& sources) {
   CheckOutputFrequencies(m, sources);
   CheckWindHeights(m, sources);
   CheckPipes(m, sources);
+  CheckInitialIce(m, sources);
+  CheckFileNames(m, sources);
   // Checks of the units that use the values.
   CheckWithdrawalLimits(m);
   CheckBlendingInput(m);

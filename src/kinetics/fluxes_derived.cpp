@@ -96,22 +96,26 @@ void AccumulateKineticFluxes(Model& m) {
   const Int kt = m.CURRENT_SURFACE_LAYER;
   const Int count = m.FLUX_OUTPUT_COUNT(jw);
   if (count < 1) return;
-  // Every segment of the waterbody, those between its branches included.
-  const Int first = m.CUS(m.WATERBODY_FIRST_BRANCH(jw));
-  const Int last = m.BRANCH_DOWNSTREAM_SEGMENT(m.WATERBODY_LAST_BRANCH(jw));
+  // The active segments of each branch: the boundary columns between
+  // branches and the segments upstream of a branch's current upstream
+  // segment hold no water of the waterbody (and the output resets only the
+  // active segments).
   const Real dlt = m.DLT;
   for (Int n = 1; n <= count; ++n) {
     const Int f = m.KINETIC_FLUX_LIST(n, jw);
-    for (Int i = first; i <= last; ++i) {
-      m.CURRENT_SEGMENT = i;
-      m.KINETIC_FLUX_SUM(kt, i, f) += m.KINETIC_FLUX(kt, i, f) * m.SURFACE_LAYER_VOLUME(i) * dlt;
-      const Int kb = m.K_BOTTOM(i);
-      for (Int k = kt + 1; k <= kb; ++k) {
-        m.KINETIC_FLUX_SUM(k, i, f) += m.KINETIC_FLUX(k, i, f) * m.CELL_VOLUME(k, i) * dlt;
+    for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
+      for (Int i = m.CUS(jb); i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb); ++i) {
+        m.CURRENT_SEGMENT = i;
+        m.KINETIC_FLUX_SUM(kt, i, f) += m.KINETIC_FLUX(kt, i, f) * m.SURFACE_LAYER_VOLUME(i) * dlt;
+        const Int kb = m.K_BOTTOM(i);
+        for (Int k = kt + 1; k <= kb; ++k) {
+          m.KINETIC_FLUX_SUM(k, i, f) += m.KINETIC_FLUX(k, i, f) * m.CELL_VOLUME(k, i) * dlt;
+        }
       }
     }
   }
-  m.CURRENT_SEGMENT = std::max(first, last + 1);
+  const Int last = m.WATERBODY_LAST_BRANCH(jw);
+  m.CURRENT_SEGMENT = std::max(m.CUS(last), m.BRANCH_DOWNSTREAM_SEGMENT(last) + 1);
 }
 
 void DerivedConstituents(Model& m) {

@@ -29,6 +29,12 @@ struct Model;
 // constituent of a salt-water waterbody) lowers it; fresh water ignores s.
 Real DissolvedOxygenSaturation(Real t, Real s, Real p, bool salt);
 
+// Pressure-altitude factor of branch jb between segments iu and id (air
+// pressure at the water surface over sea-level pressure), from the
+// water-surface elevation E (m) at its middle segment (iu + id) / 2 with
+// surface layer kt: (1 - E / 44300)^5.25.
+Real BranchPressureAltitudeFactor(const Model& m, Int kt, Int jb, Int iu, Int id);
+
 // Un-normalised rising limb K1 exp(g1 (t - t1)) of a temperature rate
 // multiplier that passes through k1 at t1 and k2 at t2.  The limb factor is
 // value / (value - k1 + 1).

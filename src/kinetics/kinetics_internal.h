@@ -92,14 +92,6 @@ inline Real SurfaceFactor(const Model& m, Int i) {
   return m.WIDTH(m.K_TOP_SEGMENT(i), i) / m.SURFACE_LAYER_AREA(i);
 }
 
-// Pressure-altitude factor of branch jb between segments iu and id, from the
-// water-surface elevation at its middle segment.
-inline Real BranchPressureAltitudeFactor(const Model& m, Int kt, Int jb, Int iu, Int id) {
-  const Int mid = (iu + id) / 2;
-  const Real e = m.EL_LAYER_TOP(kt, mid) - m.Z(mid) * m.COS_BRANCH_SLOPE(jb);
-  return std::pow(1.0 - 2.257336343115124e-05 * e, 5.25);
-}
-
 // Sum over the algal groups of their light extinction, sum_j
 // ALGAL_LIGHT_EXTINCTION(j) x ALGAE(K, i, j) (1/m), for layers kt .. kb of
 // segment i, into EXTINCTION_COLUMN.

@@ -18,6 +18,12 @@ Real DissolvedOxygenSaturation(Real t, Real s, Real p, bool salt) {
   return c;
 }
 
+Real BranchPressureAltitudeFactor(const Model& m, Int kt, Int jb, Int iu, Int id) {
+  const Int mid = (iu + id) / 2;
+  const Real e = m.EL_LAYER_TOP(kt, mid) - m.Z(mid) * m.COS_BRANCH_SLOPE(jb);
+  return std::pow(1.0 - 2.257336343115124e-05 * e, 5.25);
+}
+
 Real RisingLimbMultiplier(Real t, Real t1, Real t2, Real k1, Real k2) {
   return Limb::Rising(t1, t2, k1, k2).Value(t);
 }

@@ -1,6 +1,7 @@
 // Start-up steps 1 to 9: the control-file head and the creation of storage.
 #include <span>
 
+#include "constituents/constituent_step.h"
 #include "model/model.h"
 #include "model/run_model.h"
 #include "model/storage.h"
@@ -91,6 +92,8 @@ void CreateModelStorage(Model& m) {
   AllocateBranchConnectionArrays(m);
   AllocateCulvertArrays(m);
   AllocatePipeArrays(m);
+  AllocateHydroArrays(m);
+  AllocateConstituentStepArrays(m);
 }
 
 }  // namespace rv

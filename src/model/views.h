@@ -207,14 +207,6 @@ struct ArrayViews {
   View<Real, 2> ZOOPLANKTON_RESPIRATION;
   View<Real, 2> ZOOPLANKTON_MORTALITY;
   View<Real, 2> ZOOPLANKTON_SETTLING;
-
-  // Operands of the transport entries, (layer, segment): aimed by the
-  // constituent step before every transport pass at the field being
-  // transported and its source arrays (not set at start-up).
-  View<Real, 2> TRANSPORT_FIELD_OLD;        // start-of-step values
-  View<Real, 2> TRANSPORT_FIELD_NEW;        // receives the new values
-  View<Real, 2> TRANSPORT_BOUNDARY_SOURCE;  // boundary sources and sinks of the step
-  View<Real, 2> TRANSPORT_KINETIC_SOURCE;   // rate added as DLT x value
 };
 
 }  // namespace rv

@@ -32,6 +32,8 @@ void FreeFormatWriter::Add(Int v) { Put(std::to_string(v)); }
 
 void FreeFormatWriter::Add(bool v) { Put(v ? "T" : "F"); }
 
+void FreeFormatWriter::AddText(std::string_view text) { Put(std::string(text)); }
+
 void FreeFormatWriter::Put(const std::string& token) {
   if (!line_.empty() && line_.size() + 1 + token.size() > kLineLimit) {
     files_.WriteLine(unit_, line_);

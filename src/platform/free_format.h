@@ -24,6 +24,8 @@ class FreeFormatWriter {
   void Add(double v);
   void Add(Int v);
   void Add(bool v);
+  // A text value as it stands (blanks included, no quotes).
+  void AddText(std::string_view text);
   template <class T, int N>
   void AddAll(const Indexed<T, N>& a) {
     for (const T& v : a) Add(v);

@@ -223,6 +223,11 @@ void SnapshotTables::LimitTable(std::string_view title, const Array<Real, 3>& li
       const char* letter = least == p ? " P" : least == n ? " N" : least == s ? " S" : " L";
       m_.LIMIT_CELL_TEXT(k, i) = std::string(letter) + FormatReal(least, 8, 4);
     }
+    // Rows below the bottom layer print blank, also after a bottom has been
+    // raised over cells that once held factors.
+    for (Int k = std::max<Int>(m_.K_BOTTOM(i) + 1, 1); k <= deepest_; ++k) {
+      m_.LIMIT_CELL_TEXT(k, i) = kBlankCell;
+    }
   }
   StartTable();
   // The columns are those of the listed segments, inactive ones included.

@@ -7,6 +7,7 @@
 #include "model/grid_lookup.h"
 #include "model/model.h"
 #include "platform/diagnostics.h"
+#include "platform/number_text.h"
 #include "setup/elevation_propagation.h"
 #include "transport/transport.h"
 
@@ -63,23 +64,6 @@ void LayerHeightStatistics(Model& m) {
     }
   }
   m.LAYER_HEIGHT_MAX_SQUARED = m.LAYER_HEIGHT_MAX * m.LAYER_HEIGHT_MAX;
-}
-
-// The bottom layer of the boundary cell beside column `inner` whose branch
-// end is tied to segment `head` of branch `joined`; `current` is the cell's
-// bottom layer so far.
-Int HeadBoundaryBottomLayer(const Model& m, Int jw, Int inner, Int head, Int joined, Int current) {
-  const Int bs = m.WATERBODY_FIRST_BRANCH(jw);
-  const Int be = m.WATERBODY_LAST_BRANCH(jw);
-  if (bs <= joined && joined <= be) return std::min(m.K_BOTTOM(inner), m.K_BOTTOM(head));
-  // Another waterbody: down to the first layer whose top lies at or below the
-  // top of the connected segment's bottom layer.
-  const Real e = m.EL_LAYER_TOP(m.K_BOTTOM(head), head);
-  if (m.EL_LAYER_TOP(m.K_BOTTOM(inner), inner) >= e) return m.K_BOTTOM(inner);
-  for (Int k = m.KT(jw); k <= m.K_BOTTOM(inner); ++k) {
-    if (m.EL_LAYER_TOP(k, inner) <= e) return k;
-  }
-  return current;
 }
 
 // Current upstream segments, head joins, bottom layers of the head boundary
@@ -236,10 +220,8 @@ void AreasVolumesDepths(Model& m, Int jw, Int jb) {
   const Int kt = m.KT(jw);
   const Int us = m.BRANCH_UPSTREAM_SEGMENT(jb);
   const Int ds = m.BRANCH_DOWNSTREAM_SEGMENT(jb);
-  const Real cosa = m.COS_BRANCH_SLOPE(jb);
   const auto& b = m.WIDTH;
   const auto& h = m.LAYER_HEIGHT;
-  const auto& el = m.EL_LAYER_TOP;
   const auto& dlx = m.SEGMENT_LENGTH;
   auto& area = m.CELL_AREA;
   m.CURRENT_SURFACE_LAYER = kt;
@@ -253,15 +235,10 @@ void AreasVolumesDepths(Model& m, Int jw, Int jb) {
   }
 
   for (Int i = us - 1; i <= ds + 1; ++i) {
-    const Int ks = m.K_TOP_SEGMENT(i);
-    const Real z = m.Z(i);
-    const Real thickness = h(kt, jw) - z;
+    const Real thickness = h(kt, jw) - m.Z(i);
     m.SURFACE_LAYER_THICKNESS(i) = thickness;
     m.SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (thickness + h(kt + 1, jw));
-    // The wetted part of layer KS, then the whole layers down to KT.
-    Real surface_area =
-        ks != kt ? b(ks, i) * (el(kt, i) - el(ks + 1, i) - z * cosa) / cosa : thickness * b(kt, i);
-    for (Int k = ks + 1; k <= kt; ++k) surface_area += area(k, i);
+    const Real surface_area = SurfaceCellArea(m, jw, jb, i);
     m.SURFACE_LAYER_AREA(i) = surface_area;  // its new level is copied after the last branch
     m.SURFACE_LAYER_WIDTH(i) = surface_area / thickness;
   }
@@ -285,14 +262,7 @@ void AreasVolumesDepths(Model& m, Int jw, Int jb) {
     const Real thickness = m.SURFACE_LAYER_THICKNESS(i);
     m.SURFACE_LAYER_VOLUME(i) = dlx(i) * m.SURFACE_LAYER_AREA(i);
     for (Int k = 1; k <= kmx - 1; ++k) m.CELL_VOLUME(k, i) = dlx(i) * area(k, i);
-    m.DEPTH(kt, i) = thickness;
-    m.DEPTH_LAYER_CENTRE(kt, i) = 0.5 * thickness;
-    m.DEPTH(kt + 1, i) = thickness + h(kt + 1, jw);
-    m.DEPTH_LAYER_CENTRE(kt + 1, i) = thickness + 0.5 * h(kt + 1, jw);
-    for (Int k = kt + 2; k <= kmx; ++k) {
-      m.DEPTH(k, i) = m.DEPTH(k - 1, i) + h(k, jw);
-      m.DEPTH_LAYER_CENTRE(k, i) = m.DEPTH_LAYER_CENTRE(k - 1, i) + 0.5 * (h(k - 1, jw) + h(k, jw));
-    }
+    ColumnDepths(m, jw, i, thickness);
   }
 }
 
@@ -325,30 +295,15 @@ void CellGeometry(Model& m) {
   }
 }
 
-// A downstream head joined to a segment upstream of the joined branch's
-// current upstream segment moves to that segment.
-void CurrentDownstreamHeads(Model& m) {
-  for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
-    const Int dhs = m.BRANCH_DOWNSTREAM_HEAD_SEGMENT(jb);
-    if (dhs < 1) continue;
-    const Int jj = BranchHolding(m, dhs, jb, "downstream");
-    if (dhs < m.CUS(jj)) m.BRANCH_CURRENT_DOWNSTREAM_HEAD_SEGMENT(jb) = m.CUS(jj);
-  }
-}
-
 // Active cells of the model and running lengths along each branch.
 void ActiveCellsAndDistances(Model& m) {
-  m.ACTIVE_CELL_COUNT = 0;
+  m.ACTIVE_CELL_COUNT = ActiveCellCount(m);
+  m.MIN_ACTIVE_CELLS = m.ACTIVE_CELL_COUNT;
+  m.MAX_ACTIVE_CELLS = m.ACTIVE_CELL_COUNT;
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
-    const Int kt = m.KT(jw);
     for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
       const Int us = m.BRANCH_UPSTREAM_SEGMENT(jb);
       const Int ds = m.BRANCH_DOWNSTREAM_SEGMENT(jb);
-      for (Int i = m.CUS(jb); i <= ds; ++i) {
-        if (m.K_BOTTOM(i) >= kt) m.ACTIVE_CELL_COUNT += m.K_BOTTOM(i) - kt + 1;
-      }
-      m.MIN_ACTIVE_CELLS = m.ACTIVE_CELL_COUNT;
-      m.MAX_ACTIVE_CELLS = m.ACTIVE_CELL_COUNT;
       for (Int i = us; i <= ds; ++i) {
         m.DISTANCE_FROM_UPSTREAM_END(i, jb) =
             m.DISTANCE_FROM_UPSTREAM_END(i - 1, jb) + m.SEGMENT_LENGTH(i);
@@ -385,6 +340,73 @@ void GradientFactors(Model& m) {
 
 }  // namespace
 
+// The bottom layer of the boundary cell beside column `inner` whose branch
+// end is tied to segment `head` of branch `joined`; `current` is the cell's
+// bottom layer so far.
+Int HeadBoundaryBottomLayer(const Model& m, Int jw, Int inner, Int head, Int joined, Int current) {
+  const Int bs = m.WATERBODY_FIRST_BRANCH(jw);
+  const Int be = m.WATERBODY_LAST_BRANCH(jw);
+  if (bs <= joined && joined <= be) return std::min(m.K_BOTTOM(inner), m.K_BOTTOM(head));
+  // Another waterbody: down to the first layer whose top lies at or below the
+  // top of the connected segment's bottom layer.
+  const Real e = m.EL_LAYER_TOP(m.K_BOTTOM(head), head);
+  if (m.EL_LAYER_TOP(m.K_BOTTOM(inner), inner) >= e) return m.K_BOTTOM(inner);
+  for (Int k = m.KT(jw); k <= m.K_BOTTOM(inner); ++k) {
+    if (m.EL_LAYER_TOP(k, inner) <= e) return k;
+  }
+  return current;
+}
+
+Real SurfaceCellArea(const Model& m, Int jw, Int jb, Int i) {
+  const Int kt = m.KT(jw);
+  const Int ks = m.K_TOP_SEGMENT(i);
+  const Real cosa = m.COS_BRANCH_SLOPE(jb);
+  const auto& b = m.WIDTH;
+  const auto& el = m.EL_LAYER_TOP;
+  // The wetted part of layer KS, then the whole layers down to KT.
+  Real area = ks != kt ? b(ks, i) * (el(kt, i) - el(ks + 1, i) - m.Z(i) * cosa) / cosa
+                       : (m.LAYER_HEIGHT(kt, jw) - m.Z(i)) * b(kt, i);
+  for (Int k = ks + 1; k <= kt; ++k) area += m.CELL_AREA(k, i);
+  return area;
+}
+
+void ColumnDepths(Model& m, Int jw, Int i, Real thickness) {
+  const Int kt = m.KT(jw);
+  const auto& h = m.LAYER_HEIGHT;
+  m.DEPTH(kt, i) = thickness;
+  m.DEPTH_LAYER_CENTRE(kt, i) = 0.5 * thickness;
+  m.DEPTH(kt + 1, i) = thickness + h(kt + 1, jw);
+  m.DEPTH_LAYER_CENTRE(kt + 1, i) = thickness + 0.5 * h(kt + 1, jw);
+  for (Int k = kt + 2; k <= m.LAYER_COUNT; ++k) {
+    m.DEPTH(k, i) = m.DEPTH(k - 1, i) + h(k, jw);
+    m.DEPTH_LAYER_CENTRE(k, i) = m.DEPTH_LAYER_CENTRE(k - 1, i) + 0.5 * (h(k - 1, jw) + h(k, jw));
+  }
+}
+
+// A downstream head joined to a segment upstream of the joined branch's
+// current upstream segment moves to that segment.
+void CurrentDownstreamHeads(Model& m) {
+  for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
+    const Int dhs = m.BRANCH_DOWNSTREAM_HEAD_SEGMENT(jb);
+    if (dhs < 1) continue;
+    const Int jj = BranchHolding(m, dhs, jb, "downstream");
+    if (dhs < m.CUS(jj)) m.BRANCH_CURRENT_DOWNSTREAM_HEAD_SEGMENT(jb) = m.CUS(jj);
+  }
+}
+
+Int ActiveCellCount(const Model& m) {
+  Int count = 0;
+  for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
+    const Int kt = m.KT(jw);
+    for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
+      for (Int i = m.CUS(jb); i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb); ++i) {
+        if (m.K_BOTTOM(i) >= kt) count += m.K_BOTTOM(i) - kt + 1;
+      }
+    }
+  }
+  return count;
+}
+
 void ComputeBranchSlopes(Model& m) {
   for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
     m.BRANCH_SLOPE_ANGLE(jb) = std::atan(m.BRANCH_SLOPE(jb));
@@ -410,6 +432,14 @@ void SetSurfaceAndBottomLayers(Model& m) {
       const Int ds = m.BRANCH_DOWNSTREAM_SEGMENT(jb);
       for (Int i = us - 1; i <= ds + 1; ++i) {
         if (cold) {
+          // Row 1 only gives layer 2 a layer above it: a surface above the
+          // top of layer 2 would be cut off (the surface layer is never
+          // taken above layer 2).
+          if (m.ELWS(i) > el(2, i)) {
+            StopInputError(Place(jw, jb, i) + ": the initial water surface (ELWS) " +
+                           NumberForMessage(m.ELWS(i)) + " m lies above the top of layer 2 (" +
+                           NumberForMessage(el(2, i)) + " m); the grid cannot hold it");
+          }
           // Down from row 2 to the first layer whose top is at or below the
           // water surface; the bottom row is the last there is.
           Int k = 2;
@@ -453,9 +483,13 @@ void SetSurfaceAndBottomLayers(Model& m) {
     m.CURRENT_SURFACE_LAYER = m.KT(jw);
 
     if (cold) {
-      // Z measured from the top of layer KT of the waterbody.
+      // Z measured from the top of layer KT of the waterbody: less every
+      // whole layer between the surface and that top.  K_TOP_SEGMENT is
+      // never above 2, so a surface right at the top of layer 2 has layer 2
+      // itself to count too.
       EachBranchColumn(m, jw, [&](Int, Int i) {
-        for (Int k = m.K_TOP_SEGMENT(i) + 1; k <= m.KT(jw) - 1; ++k) m.Z(i) -= h(k, jw);
+        const Int first = m.ELWS(i) >= el(2, i) ? 2 : m.K_TOP_SEGMENT(i) + 1;
+        for (Int k = first; k <= m.KT(jw) - 1; ++k) m.Z(i) -= h(k, jw);
       });
       // Even the lowest surface far above the top of layer KT: start one
       // layer higher.

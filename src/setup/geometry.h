@@ -39,6 +39,34 @@ void ComputeBranchSlopes(Model& m);
 void SetUpGeometry(Model& m);
 
 
+// The rules of the geometry that the grid adjustment applies again when the
+// surface layer or a branch's upstream end moves:
+
+// Cross-section of the surface cell of column i of branch jb (waterbody jw)
+// from KT, K_TOP_SEGMENT and Z: the wetted part of layer K_TOP_SEGMENT
+// below the water surface and the whole cells down to KT, m2.
+Real SurfaceCellArea(const Model& m, Int jw, Int jb, Int i);
+
+// DEPTH and DEPTH_LAYER_CENTRE of column i, layers KT .. LAYER_COUNT, below a
+// surface cell `thickness` m thick.
+void ColumnDepths(Model& m, Int jw, Int i, Real thickness);
+
+// Bottom layer of the boundary cell beside column `inner` of a branch of
+// waterbody jw whose end is tied to segment `head` of branch `joined`:
+// within the waterbody the shallower of the two columns; across waterbodies
+// down to the first layer whose top lies at or below the top of the head
+// segment's bottom layer.  `current` is kept when no layer qualifies.
+Int HeadBoundaryBottomLayer(const Model& m, Int jw, Int inner, Int head, Int joined, Int current);
+
+// Every branch whose downstream end is tied to a segment above the current
+// upstream segment of the branch holding it is tied to that current upstream
+// segment instead (BRANCH_CURRENT_DOWNSTREAM_HEAD_SEGMENT); never moved back.
+void CurrentDownstreamHeads(Model& m);
+
+// Number of active cells of the model: KT .. K_BOTTOM of every segment
+// CUS .. BRANCH_DOWNSTREAM_SEGMENT of every branch.
+Int ActiveCellCount(const Model& m);
+
 // Surface layer and deviation (cold start only) and bottom layer of every
 // column of every waterbody, the deepest layer per waterbody, K_BOTTOM_INITIAL
 // and ELKT.  Reads EL_LAYER_TOP, which it requires complete.

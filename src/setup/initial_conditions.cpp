@@ -66,14 +66,6 @@ void ReadVerticalProfiles(Model& m, Int jw, CardReader& card) {
   }
 }
 
-// Adds to `total` the content of column i, surface layer kt, of a quantity
-// whose value in layer k is `value`(k): the surface cell's volume times its
-// value, then each whole cell's down to the bottom layer, one term at a time.
-template <class Value>
-void AddColumnContent(const Model& m, Int kt, Int i, Real& total, Value&& value) {
-  const Real dlx = m.SEGMENT_LENGTH(i);
-  total += m.SURFACE_LAYER_AREA(i) * dlx * value(kt);
-  for (Int k = kt + 1; k <= m.K_BOTTOM(i); ++k) total += dlx * value(k) * m.CELL_AREA(k, i);
 }
 
 // The cold-start fields of waterbody jw.  `longitudinal` reads its
@@ -179,12 +171,13 @@ void ColdStartFields(Model& m, Int jw, CardReader& longitudinal) {
   // Initial heat and constituent mass of every branch.
   each_segment([&](Int jb, Int i) {
     if (m.ENERGY_BALANCE(jw)) {
-      AddColumnContent(m, kt, i, m.BRANCH_INITIAL_HEAT(jb),
+      AddColumnContent(m, kt, i, m.SURFACE_LAYER_AREA, m.BRANCH_INITIAL_HEAT(jb),
                        [&](Int k) { return m.T_CURRENT(k, i); });
     }
     for (Int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
       const Int jc = m.ACTIVE_CONSTITUENT_INDEX(j);
-      AddColumnContent(m, kt, i, m.CMBRT(jc, jb), [&](Int k) { return m.C_CURRENT(k, i, jc); });
+      AddColumnContent(m, kt, i, m.SURFACE_LAYER_AREA, m.CMBRT(jc, jb),
+                       [&](Int k) { return m.C_CURRENT(k, i, jc); });
     }
   });
 

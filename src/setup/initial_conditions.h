@@ -1,12 +1,23 @@
 // The run stamp and the initial state of every waterbody.
 #pragma once
 
-#include "model/array.h"
+#include "model/model.h"
 #include "platform/clock.h"
 
 namespace rv {
 
-struct Model;
+// Adds to `total` the content of column i below surface layer kt of a
+// quantity whose value in layer k is value(k): the surface cell's volume
+// (surface_area(i) x SEGMENT_LENGTH(i)) times its value, then each whole
+// cell's down to the bottom layer, one term at a time (value x m3).  The
+// initial heat and mass of the branches and the balances sum with it.
+template <class Value>
+void AddColumnContent(const Model& m, Int kt, Int i, const Indexed<Real, 1>& surface_area,
+                      Real& total, Value&& value) {
+  const Real dlx = m.SEGMENT_LENGTH(i);
+  total += surface_area(i) * dlx * value(kt);
+  for (Int k = kt + 1; k <= m.K_BOTTOM(i); ++k) total += dlx * value(k) * m.CELL_AREA(k, i);
+}
 
 // The texts every output prints: the degree sign (byte 248 followed by
 // "C"), the escape character of the printer codes, the wall-clock date

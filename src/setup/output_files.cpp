@@ -9,13 +9,13 @@
 #include "platform/format.h"
 #include "platform/free_format.h"
 #include "platform/number_text.h"
+#include "setup/output_text.h"
 #include "setup/structure_tables.h"
 
 namespace rv {
 
 namespace {
 
-constexpr Int kTitleLines = 11;
 constexpr Int kLabelsPerLine = 100;            // 8-character column labels of one line
 constexpr Int kTimeSeriesLabelsPerLine = 1000;
 
@@ -46,56 +46,10 @@ bool FluxFileOn(const Model& m, Int jw) {
   return m.FLUX_OUTPUT_ASCII(jw) || m.FLUX_OUTPUT_BINARY(jw);
 }
 
-// Lines that a list of n items written `per_line` to a line takes: one line
-// even for an empty list.
-Int LinesOf(Int n, Int per_line) { return n <= per_line ? 1 : (n + per_line - 1) / per_line; }
-
-// Writes items 1 .. n, `per_line` to a line, each put into the line by
-// `piece`(record, j); an empty list writes one empty line.
-template <class Piece>
-void WriteList(Model& m, int unit, Int n, Int per_line, Piece&& piece) {
-  Record r;
-  for (Int j = 1; j <= n; ++j) {
-    if (j > 1 && (j - 1) % per_line == 0) r.NewLine();
-    piece(r, j);
-  }
-  WriteRecord(m.io, unit, r);
-}
-
 // Writes 8-character texts without separators, `per_line` to a line.
 void WriteTexts(Model& m, int unit, const std::vector<std::string>& texts, Int per_line) {
   WriteList(m, unit, static_cast<Int>(texts.size()), per_line,
             [&](Record& r, Int j) { r.Text(texts[static_cast<std::size_t>(j - 1)]); });
-}
-
-// A text with its leading blanks removed, blank-filled to `width` characters.
-std::string LeftAdjusted(std::string_view s, std::size_t width) {
-  const std::size_t first = s.find_first_not_of(' ');
-  std::string t(first == std::string_view::npos ? std::string_view() : s.substr(first));
-  t.resize(width, ' ');
-  return t;
-}
-
-void WriteTitle(Model& m, int unit) {
-  for (Int l = 1; l <= kTitleLines; ++l) m.io.WriteLine(unit, m.TITLE(l).View());
-}
-
-// The waterbody whose segment range holds a segment that an output names;
-// a segment on a boundary column of a waterbody (which the time-series
-// locations may use) belongs to that waterbody when no range holds it.  A
-// segment outside every waterbody has no derived quantities to label.
-Int WaterbodyOfOutputSegment(const Model& m, Int segment, const std::string& item) {
-  Int jw = WaterbodyOfSegment(m, segment);
-  for (Int w = 1; w <= m.WATERBODY_COUNT && jw == 0; ++w) {
-    if (m.BRANCH_UPSTREAM_SEGMENT(m.WATERBODY_FIRST_BRANCH(w)) - 1 <= segment &&
-        segment <= m.BRANCH_DOWNSTREAM_SEGMENT(m.WATERBODY_LAST_BRANCH(w)) + 1) {
-      jw = w;
-    }
-  }
-  if (jw == 0) {
-    StopInputError(item + ": its segment " + std::to_string(segment) + " lies in no waterbody");
-  }
-  return jw;
 }
 
 void AddDerivedLabels(const Model& m, Int jw, std::vector<std::string>& texts) {
@@ -196,13 +150,6 @@ void RepositionProfile(Model& m, Int jw) {
 }
 
 // ------------------------------------------------------------------ time-series files
-
-std::string TimeSeriesFileName(const Model& m, Int j) {
-  const std::string_view name = m.TIME_SERIES_FILE_NAME.View();
-  const std::size_t dot = name.find('.');
-  const std::string stem(dot == std::string_view::npos ? std::string_view() : name.substr(0, dot));
-  return stem + "_" + std::to_string(j) + ".opt";
-}
 
 // The column labels of time-series location j, each over the 10 columns of
 // its value in the rows.
@@ -334,15 +281,8 @@ void WriteProfileHeader(Model& m, Int jw) {
   // Initial profiles of every listed segment, without date lines.
   const auto profile = [&](std::string_view label, auto&& value) {
     for (Int j = 1; j <= segments; ++j) {
-      const Int i = m.PROFILE_SEGMENTS(j, jw);
-      const Int n = m.K_BOTTOM(i) - kt + 1;
-      Record r;
-      r.Text(LeftAdjusted(label, 8)).Int(n, 4);
-      for (Int v = 1; v <= n; ++v) {
-        if ((v - 1) % 8 == 0) r.NewLine();
-        r.Real(value(kt + v - 1, i), 10, 2);
-      }
-      WriteRecord(m.io, unit, r);
+      WriteProfileBlock(m, unit, label, kt, m.PROFILE_SEGMENTS(j, jw),
+                        [&](Record& r, Int k, Int i) { r.Real(value(k, i), 10, 2); });
     }
   };
   profile("TEMP    ", [&](Int k, Int i) { return m.T_CURRENT(k, i); });

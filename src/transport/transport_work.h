@@ -15,7 +15,8 @@
 namespace rv {
 
 struct TransportWork {
-  // ---- Operands of the step entries, aimed by the caller before each pass.
+  // ---- Operands of the step entries (the only set in the model), aimed by
+  // the constituent step before each pass at the quantity being transported.
   View<Real, 2> TRANSPORT_FIELD_OLD;        // quantity at the start of the step (read)
   View<Real, 2> TRANSPORT_FIELD_NEW;        // receives the new values
   View<Real, 2> TRANSPORT_BOUNDARY_SOURCE;  // boundary sources and sinks, quantity x m3/s per cell

@@ -1,8 +1,6 @@
 // The end-of-step update and the time advance.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 

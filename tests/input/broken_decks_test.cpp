@@ -155,6 +155,14 @@ TEST(BrokenDecks, EachStopsNamingFileLineAndField) {
        "rv_con.npt, line @, field 5 (card 31, PIPE_DIAMETER(1)): 0 m is not a positive"},
       {"the control file ends early", {{"WDO FILE", 1}, {"WDO FILE", 0}},
        "rv_con.npt, line 999: the file ends early"},
+      {"two output files of one name", {{"PRF FILE", 1, 0, "snp_1.opt ", 9}},
+       "rv_con.npt, line @, field 1 (card 214, PROFILE_FILE(1)): the output file \"snp_1.opt\" "
+       "has the name of SNAPSHOT_FILE(1) (line 973): two files of one run cannot share a name"},
+      {"an output file named like an input", {{"SPR FILE", 2, 0, "edh_3.npt ", 9}},
+       "rv_con.npt, line @, field 1 (card 217, SPREADSHEET_FILE(2)): the output file "
+       "\"edh_3.npt\" has the name of ELDH_FILE(3) (line 960)"},
+      {"an output file named like a message file", {{"FLX FILE", 1, 0, "rv.wrn    ", 9}},
+       "(card 218, FLUX_FILE(1)): the output file \"rv.wrn\" has the name of the run's own file"},
       {"a print layout that is a format",
        {{"Horizontal velocity", 0, 0, "%s%n     ", 45, "graph.npt"}},
        "graph.npt, line @, field HYDRO_FIELD_LABEL(1), columns 45-53: \"%s%n\" is not a print "

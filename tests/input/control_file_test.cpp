@@ -93,7 +93,7 @@ TEST(ControlFile, DenseDeckStoresEveryKindOfCard) {
       {"reaeration, 150 reads 1.50", [](const Model& x) { return x.REAERATION_COEFFICIENT_3(1); }, 1.5},
       {"bathymetry 1: last segment", [](const Model& x) { return x.SEGMENT_LENGTH(14); }, 640.0},
       {"bathymetry 2: first segment", [](const Model& x) { return x.SEGMENT_LENGTH(15); }, 800.0},
-      {"bathymetry 2: water surface", [](const Model& x) { return x.ELWS(20); }, 95.0},
+      {"bathymetry 2: water surface", [](const Model& x) { return x.ELWS(20); }, 86.0},
       {"bathymetry: orientation", [](const Model& x) { return x.SEGMENT_ORIENTATION(11); }, 1.1},
       {"bathymetry: layer height of waterbody 2", [](const Model& x) { return x.LAYER_HEIGHT(1, 2); }, 1.5},
       {"bathymetry: width", [](const Model& x) { return x.WIDTH(3, 12); }, 205.0},

@@ -114,6 +114,8 @@ TEST(OptionSwitches, WinterFlagUsesTheDayOfTheYear) {
   };
   const Case cases[] = {
       {false, 20.0, 2001, true},     {false, 301.0, 2001, true},   {false, 150.0, 2001, false},
+      {false, 300.5, 2001, false},   // whole days, as the time advance counts them
+      {false, 39.5, 2001, true},
       {false, 400.0, 2001, true},    // day 35 of 2002
       {false, 500.0, 2001, false},   // day 135 of 2002
       {false, 670.0, 2001, true},    // day 305 of 2002

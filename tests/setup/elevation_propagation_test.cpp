@@ -213,6 +213,10 @@ TEST(ElevationPropagation, JunctionBranchGetsItsBoundaryColumns) {
     EXPECT_NEAR(m->EL_LAYER_TOP(k, 5), m->EL_LAYER_TOP(k, 6) + s2 * 1000.0, 1e-12) << "row " << k;
     EXPECT_NEAR(m->EL_LAYER_TOP(k, 9), m->EL_LAYER_TOP(k, 8) - s2 * 1000.0, 1e-12) << "row " << k;
   }
+  // The downstream end of branch 2 lies lower: its surface there stands at
+  // the top of layer 2, the highest the grid holds.
+  m->ELWS(8) = m->EL_LAYER_TOP(2, 8);
+  m->ELWS(9) = m->EL_LAYER_TOP(2, 9);
   EXPECT_EQ(testing::InputStopMessage([&] { SetSurfaceAndBottomLayers(*m); }), "(no stop)");
   // The upstream boundary column of branch 2, 2 m above its bottom of
   // -18.5 m, holds the highest bottom: layer 8 tops there at -14.5 m.

@@ -63,6 +63,22 @@ TEST(Geometry, FlatBasinSurfaceLayerAndVolumes) {
   }
 }
 
+// Uneven initial surfaces, one of them right at the top of layer 2 (the
+// highest the grid holds): every column keeps its water, whatever layer its
+// surface falls in.
+TEST(Geometry, UnevenSurfaceUpToTheTopOfLayerTwoKeepsEveryColumnsWater) {
+  GridSpec spec;
+  auto m = MakeGridModel(spec);
+  const Real elws[] = {6.5, 8.0, 3.25, 7.0, 6.5};  // columns 1 .. 5, m
+  for (Int i = 1; i <= 5; ++i) m->ELWS(i) = elws[i - 1];
+  BuildGeometry(*m);
+  EXPECT_EQ(m->KT(1), 7);
+  for (Int i = 2; i <= 4; ++i) {
+    EXPECT_NEAR(m->Z(i), 3.0 - elws[i - 1], 1e-12) << "segment " << i;
+    EXPECT_NEAR(SegmentVolume(*m, 1, i), 1000.0 * 10.0 * elws[i - 1], 1e-8) << "segment " << i;
+  }
+}
+
 TEST(Geometry, FlatBasinStatisticsAndFaces) {
   auto m = MakeGridModel(GridSpec{});
   // Boundary columns without widths of their own, as bathymetry files give
@@ -193,6 +209,7 @@ TEST(Geometry, BoundaryCellWidthsAcrossWaterbodies) {
     SCOPED_TRACE("bottom " + std::to_string(c.el_bottom));
     GridSpec spec;
     spec.segments = 10;
+    spec.elws = 5.5;  // below the top of layer 2 of both waterbodies
     spec.branches = {{2, 4}, {7, 9, 0.0, 3}};  // branch 2 starts at segment 3 of branch 1
     spec.waterbodies = {{1, 1, 0.0, 0}, {2, 2, c.el_bottom, 0}};
     auto m = MakeGridModel(spec);
@@ -215,6 +232,8 @@ TEST(Geometry, ImpossibleDescriptionsStop) {
   below.elws = -1.0;
   GridSpec lowest;
   lowest.elws = 0.1;
+  GridSpec above;
+  above.elws = 8.25;  // layer 2 tops at 8 m
   GridSpec two_layers;
   two_layers.layers = 2;
   GridSpec unreachable;
@@ -229,6 +248,8 @@ TEST(Geometry, ImpossibleDescriptionsStop) {
       {"surface below the grid", below, nullptr,
        {"waterbody 1, branch 1, segment 1", "below the bottom of the grid"}},
       {"surface in the bottom row", lowest, nullptr, {"waterbody 1, branch 1", "lowest layer"}},
+      {"surface above layer 2", above, nullptr,
+       {"waterbody 1, branch 1, segment 1", "8.25 m lies above the top of layer 2 (8 m)"}},
       {"too few layers", two_layers, nullptr, {"LAYER_COUNT", "at least 3"}},
       {"segment dry in layer 2", GridSpec{}, [](Model& m) { m.WIDTH(2, 3) = 0.0; },
        {"waterbody 1, branch 1, segment 3", "width of layer 2"}},

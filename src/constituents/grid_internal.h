@@ -1,0 +1,73 @@
+// Pieces shared by the two halves of the grid adjustment (rising and falling
+// water) and the balances.
+//
+// The grid of a waterbody follows its water level: when the lowest water
+// surface rises far enough above the top of the surface layer KT a layer is
+// added on top (KT - 1), when it falls far enough below it the surface layer
+// is merged into the one below (KT + 1); segments at the upstream end of a
+// branch join or leave it as they become deep or shallow enough.
+//
+// Balance bases.  The balances compare what a branch holds (its cells
+// CUS .. downstream segment, KT .. K_BOTTOM, the surface cell with
+// SURFACE_LAYER_AREA_NEW) with what should be there: BRANCH_INITIAL_HEAT plus
+// the heat that crossed the boundaries, and CMBRT, into which the balances
+// add the sources of the cells of the step.  Every change of the grid that
+// moves water into or out of a branch's cells books the content change in
+// those bases: a column joining or leaving the branch, a bottom cell raised
+// out of or lowered into the grid, and the vanishing cell of a single-layer
+// column.  The merging and splitting of surface cells keep the content and
+// are not booked, so the balances keep checking them.
+#pragma once
+
+#include <string>
+
+#include "model/array.h"
+
+namespace rv {
+
+struct Model;
+
+// Rising water of waterbody CURRENT_WATERBODY: the surface search, the
+// decisions between adding and removing a layer (ADD_LAYER, SUBTRACT_LAYER),
+// the low-water guard, and every layer addition with the raised bottoms and
+// the segments that join.
+void AddLayersAndSegments(Model& m);
+
+// Falling water of waterbody CURRENT_WATERBODY while SUBTRACT_LAYER is set:
+// merges of the surface cells, lowered bottoms, segments that leave; the
+// fatal exit when a branch would keep fewer than two segments.
+void SubtractLayersAndSegments(Model& m);
+
+// The lowest water surface (largest Z) over the segments CUS .. downstream
+// segment of the waterbody's branches into LOWEST_SURFACE_DEVIATION(jw);
+// with `locate` also its segment and branch (the first one on ties).
+void FindLowestSurface(Model& m, Int jw, bool locate);
+
+// A notice of the grid adjustment in the waterbody's snapshot file, when its
+// snapshot output is on: an empty line, then `line`.
+void WriteGridNotice(Model& m, Int jw, const std::string& line);
+
+// Adds `sign` times the content of column i below surface layer kt to the
+// balance bases of branch jb: its heat to BRANCH_INITIAL_HEAT, and for every
+// active constituent its mass less the sources of the step (which the mass
+// balance adds for the cells the branch holds at its end) to CMBRT.
+void BookColumn(Model& m, Int jb, Int kt, Int i, Real sign);
+// The same for the one whole cell (k, i).
+void BookCell(Model& m, Int jb, Int k, Int i, Real sign);
+
+// Source rate of constituent jc of column i below surface layer kt: the
+// kinetic source times the cell volume plus the boundary source, summed over
+// KT .. K_BOTTOM (g/s).
+Real ColumnSourceRate(const Model& m, Int kt, Int i, Int jc);
+
+// Bottom layer of the upstream boundary column of branch jb, whose first
+// segment is now iu (external head: that of iu; internal head: by the rule of
+// the geometry set-up).
+void SetUpstreamBoundaryBottom(Model& m, Int jw, Int jb, Int iu);
+
+// Horizontal dispersion coefficient of face i (between segments i and i + 1)
+// in layer k: the waterbody's coefficient where the face is open (k within
+// K_BOTTOM_INTERFACE(i), no barrier), else 0.
+Real OpenFaceDiffusivity(const Model& m, Int jw, Int k, Int i);
+
+}  // namespace rv
