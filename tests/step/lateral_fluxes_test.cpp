@@ -205,3 +205,35 @@ TEST(LateralFluxes, SurfaceInflowsShareTheBranchByArea) {
 
 }  // namespace
 }  // namespace rv
+
+namespace rv {
+namespace {
+
+TEST(LateralFluxes, InternalHeadWithinTheWaterbodyMovesItsLastVolumes) {
+  // Branch 2's upstream end is tied to segment 3 of branch 1, in the same
+  // waterbody: the volumes through that end in the last step leave segment
+  // 3, unless the two branches continue each other end to end.
+  for (const bool continued : {false, true}) {
+    SCOPED_TRACE(continued ? "continued" : "side segment");
+    auto owner = MakeStepModel();
+    Model& m = *owner;
+    const Int joined = continued ? 4 : 3;
+    m.UPSTREAM_INTERNAL_HEAD(2) = true;
+    m.BRANCH_UPSTREAM_HEAD_BRANCH(2) = 1;
+    m.BRANCH_UPSTREAM_HEAD_SEGMENT(2) = joined;
+    if (continued) m.BRANCH_DOWNSTREAM_HEAD_SEGMENT(1) = 7;
+    m.K_BOTTOM(6) = m.K_BOTTOM(7);
+    for (Int k = 1; k <= m.LAYER_COUNT; ++k) m.VOLUME_UPSTREAM_HEAD(k, 2) = 60.0 * k;
+    LateralFluxes(m);
+    Real moved = 0.0;
+    for (Int k = 1; k <= m.LAYER_COUNT; ++k) {
+      const bool crossed = !continued && k >= m.KT(1) && k <= m.K_BOTTOM(6);
+      EXPECT_EQ(m.Q_SOURCE_SINK(k, joined), crossed ? -60.0 * k / m.DLT : 0.0) << k;
+      moved += m.Q_SOURCE_SINK(k, joined);
+    }
+    EXPECT_EQ(moved != 0.0, !continued);
+  }
+}
+
+}  // namespace
+}  // namespace rv
