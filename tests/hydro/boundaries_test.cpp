@@ -8,6 +8,7 @@
 #include "../platform/test_support.h"
 #include "hydro/hydro.h"
 #include "hydro/hydro_internal.h"
+#include "../setup/grid_fixture.h"
 #include "hydro_fixture.h"
 #include "input/control_input.h"
 #include "model/model.h"
@@ -104,6 +105,17 @@ TEST(BranchEnds, InternalHeadSurfaceBelowTheGrid) {
   EXPECT_EQ(testing::TempDir::Read(dir.File("rv.err")),
             "Water surface below the grid at the internal head of branch 2, segment " + std::to_string(column) +
                 ", on day 3.250\r\nwater surface elevation -36.000 m, bottom elevation 0.000 m\r\n");
+}
+
+// A branch none of whose segments has the fewest layers it asks for has
+// no active segment to solve: the set-up stops.
+TEST(BranchEnds, BranchWithoutActiveSegmentIsRejected) {
+  testing::GridSpec grid;
+  grid.branches = {testing::BranchSpec{2, 4, 0.0, 0, 0, 9}};
+  auto m = testing::MakeGridModel(grid);
+  EXPECT_EQ(testing::InputStopMessage([&] { testing::BuildGeometry(*m); }),
+            "waterbody 1, branch 1, segment 4: no segment of the branch has the 9 active layers of "
+            "BRANCH_MIN_LAYERS, so the branch has no active segment");
 }
 
 }  // namespace
