@@ -66,7 +66,6 @@ void ReadVerticalProfiles(Model& m, Int jw, CardReader& card) {
   }
 }
 
-
 // The cold-start fields of waterbody jw.  `longitudinal` reads its
 // longitudinal-profile file (open when the waterbody has one).
 void ColdStartFields(Model& m, Int jw, CardReader& longitudinal) {
