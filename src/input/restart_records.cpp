@@ -166,14 +166,12 @@ void VisitRestartRecords(Model& m, RestartItemVisitor& v) {
   VisitCarriedStateRecord(m, v);
 }
 
+// The withdrawal-output schedule is not among them: the set-up derives it
+// from JDAY by the run's own steps.
 void VisitCarriedStateRecord(Model& m, RestartItemVisitor& v) {
-  const auto scalar = [&v](std::string_view name, auto& value) { v.Item(name, One(value)); };
   const auto array = [&v](std::string_view name, auto& values) { v.Item(name, All(values)); };
 
   v.BeginRecord(kCarriedStateRecord, "carried state");
-  // The withdrawal-output schedule.
-  scalar("NEXT_WITHDRAWAL_OUTPUT_DAY", m.NEXT_WITHDRAWAL_OUTPUT_DAY);
-  scalar("WITHDRAWAL_OUTPUT_DATE_INDEX", m.WITHDRAWAL_OUTPUT_DATE_INDEX);
   // The active grid as the grid adjustment left it: current upstream
   // segments, bottoms lowered on sloped branches, the deepest layers the
   // outputs reached.

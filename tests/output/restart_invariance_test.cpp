@@ -1,0 +1,168 @@
+// A restart continues exactly as the uninterrupted run: a deck run from its
+// start to its end, and the same deck stopped at a middle day and restarted
+// from the restart file of that day, give the same later output rows in
+// every output file, the same restart files at later days and the same
+// console lines, once the run-stamp lines and the run-statistics blocks are
+// masked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "model/run_model.h"
+#include "platform/clock.h"
+#include "../input/input_test_support.h"
+
+namespace rv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DeckCopy;
+using testing::EditField;
+
+struct Run {
+  int status = -1;
+  std::vector<std::string> console;
+  std::string errors;
+};
+
+// The whole program in the deck's directory, with the clock pinned.
+Run RunProgram(const fs::path& dir) {
+  Run run;
+  Model m;
+  m.io.SetConsoleSink([&run](std::string_view line) { run.console.emplace_back(line); });
+  m.io.SetErrorSink([&run](std::string_view line) { run.errors += std::string(line); });
+  PinnedClock clock(WallClock{2024, 5, 6, 7, 8, 9, 0}, 0.0);
+  testing::WorkingDirectory here(dir);
+  run.status = RunModel(m);
+  return run;
+}
+
+// The lines of an output file with the run-stamp lines masked and the
+// run-statistics blocks (the empty line before "Normal termination at "
+// through the CPU line) left out.
+std::vector<std::string> Masked(const fs::path& file) {
+  const std::vector<std::string> lines = testing::ReadLines(file);
+  std::vector<std::string> kept;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    if (line.rfind("Normal termination at ", 0) == 0) {
+      if (!kept.empty() && kept.back().empty()) kept.pop_back();
+      while (n < lines.size() && lines[n].rfind("  Total cpu runtime", 0) != 0) ++n;
+      continue;
+    }
+    const bool stamp = line.find("Model run at ") != std::string::npos ||
+                       line.find("Model restarted at ") != std::string::npos;
+    kept.push_back(stamp ? "(run stamp)" : line);
+  }
+  return kept;
+}
+
+// The file's later rows as the restarted run wrote them: the same file as
+// the uninterrupted run's, or (for the files that every start begins anew)
+// the same header followed by the uninterrupted run's last rows.
+void ExpectSameLaterRows(const fs::path& whole, const fs::path& restarted,
+                         const std::string& name) {
+  const std::vector<std::string> a = Masked(whole);
+  const std::vector<std::string> b = Masked(restarted);
+  if (a == b) return;
+  const bool started_anew = name.rfind("qwo_", 0) == 0 || name.rfind("two_", 0) == 0 ||
+                            name.rfind("cwo_", 0) == 0 || name.rfind("dwo_", 0) == 0 ||
+                            name == "blend_ratios.opt" || name == "avoidance_log.opt";
+  if (!started_anew) {
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+    FAIL() << name << " differs first at line " << n + 1 << ":\n  uninterrupted: "
+           << (n < a.size() ? a[n] : "(end)") << "\n  restarted:     "
+           << (n < b.size() ? b[n] : "(end)");
+  }
+  ASSERT_LE(b.size(), a.size()) << name;
+  std::size_t header = 0;
+  while (header < b.size() && a[header] == b[header]) ++header;
+  EXPECT_TRUE(std::equal(b.begin() + static_cast<long>(header), b.end(),
+                         a.end() - static_cast<long>(b.size() - header)))
+      << name << ": the restarted rows are not the last rows of the uninterrupted run";
+}
+
+struct InvarianceDeck {
+  const char* source;  // deck directory under the source tree
+  const char* end_day;     // the run's end day, as its control field
+  const char* middle_day;  // the day the stopped run ends on
+  std::function<void(DeckCopy&)> edit;  // further edits (kinetics rhythm, outputs, ...)
+};
+
+void ExpectRestartInvariance(const InvarianceDeck& d) {
+  const auto prepare = [&d](DeckCopy& deck) {
+    // Restart files from the middle day on, every half day.
+    EditField(deck, "RESTART", 1, 1, "ON");
+    EditField(deck, "RESTART", 1, 2, "1");
+    EditField(deck, "RSO DATE", 1, 1, d.middle_day);
+    EditField(deck, "RSO FREQ", 1, 1, "0.5");
+    if (d.edit) d.edit(deck);
+  };
+  DeckCopy whole(d.source);
+  prepare(whole);
+  std::set<std::string> inputs;
+  for (const auto& entry : fs::directory_iterator(whole.Dir())) {
+    inputs.insert(entry.path().filename().string());
+  }
+  const Run whole_run = RunProgram(whole.Dir());
+  ASSERT_EQ(whole_run.status, 0) << whole_run.errors;
+
+  DeckCopy stopped(d.source);
+  prepare(stopped);
+  EditField(stopped, "TIME CON", 1, 2, d.middle_day);
+  const Run first_part = RunProgram(stopped.Dir());
+  ASSERT_EQ(first_part.status, 0) << first_part.errors;
+  const std::string restart_file = "rso" + std::string(d.middle_day).substr(0, std::string(d.middle_day).find('.')) + ".opt";
+  ASSERT_TRUE(fs::exists(stopped.File(restart_file))) << restart_file;
+
+  // The same directory continues: the end day back, the restart asked for.
+  EditField(stopped, "TIME CON", 1, 2, d.end_day);
+  EditField(stopped, "RESTART", 1, 3, "ON");
+  auto lines = stopped.Lines();
+  lines[testing::FindLine(lines, "RSI FILE", 1)] = "RSI FILE" + restart_file;
+  stopped.SetLines(lines);
+  const Run second_part = RunProgram(stopped.Dir());
+  ASSERT_EQ(second_part.status, 0) << second_part.errors;
+
+  // Console: the first part's lines without its final two, then the second
+  // part's, are the uninterrupted run's.
+  std::vector<std::string> console = first_part.console;
+  ASSERT_GE(console.size(), 2u);
+  console.resize(console.size() - 2);
+  console.insert(console.end(), second_part.console.begin(), second_part.console.end());
+  EXPECT_EQ(console, whole_run.console);
+
+  for (const auto& entry : fs::directory_iterator(whole.Dir())) {
+    const std::string name = entry.path().filename().string();
+    if (inputs.count(name) != 0) continue;
+    ASSERT_TRUE(fs::exists(stopped.File(name))) << name;
+    ExpectSameLaterRows(entry.path(), stopped.File(name), name);
+  }
+}
+
+// DISABLED_ until the solver, the heat exchange, the constituent step, the
+// grid adjustment and the output writers have all landed: with any of them
+// still empty the deck does not run as specified.  Decks with pipes, a
+// reversible outlet, sloped branches and ice belong in this table too.
+TEST(RestartInvariance, DISABLED_ARestartContinuesAsTheUninterruptedRun) {
+  const InvarianceDeck decks[] = {
+      // Kinetics every third step; the middle day falls between updates
+      // unless the steps happen to line up.
+      {"examples/reservoir", "102.0", "101.0",
+       [](DeckCopy& deck) { EditField(deck, "CST COMP", 1, 3, "3"); }},
+  };
+  for (const InvarianceDeck& d : decks) {
+    SCOPED_TRACE(d.source);
+    ExpectRestartInvariance(d);
+  }
+}
+
+}  // namespace
+}  // namespace rv
