@@ -158,6 +158,25 @@ void CheckPipes(const Model& m, const ControlSources& at) {
   }
 }
 
+// The eddy viscosity is damped against the logarithm of its ratio to the
+// waterbody's ceiling, which needs a positive ceiling; a segment stays in its
+// branch with at least BRANCH_MIN_LAYERS layers, and a branch needs at least
+// one.
+void CheckHydraulicLimits(const Model& m, const ControlSources& at) {
+  for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
+    if (!(m.AZ_MAXIMUM(jw) > 0.0)) {
+      at.Reject({"AZ_MAXIMUM", jw},
+                NumberForMessage(m.AZ_MAXIMUM(jw)) + " m2/s is not a positive maximum eddy viscosity");
+    }
+  }
+  for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
+    if (m.BRANCH_MIN_LAYERS(jb) < 1) {
+      at.Reject({"BRANCH_MIN_LAYERS", jb},
+                std::to_string(m.BRANCH_MIN_LAYERS(jb)) + " is below 1: a segment needs at least one layer");
+    }
+  }
+}
+
 // The detailed ice balance relaxes the ice-surface temperature against the
 // conduction through the ice, which diverges for ice thinner than the
 // balance itself ever keeps; only a starting thickness can be that thin.
@@ -283,6 +302,7 @@ void CheckControlValues(Model& m, const ControlSources& sources) {
   CheckWindHeights(m, sources);
   CheckPipes(m, sources);
   CheckInitialIce(m, sources);
+  CheckHydraulicLimits(m, sources);
   CheckFileNames(m, sources);
   // Checks of the units that use the values.
   CheckWithdrawalLimits(m);

@@ -92,6 +92,7 @@ void CreateModelStorage(Model& m) {
   AllocateBranchConnectionArrays(m);
   AllocateCulvertArrays(m);
   AllocatePipeArrays(m);
+  AllocateStepFlowArrays(m);
   AllocateHydroArrays(m);
   AllocateConstituentStepArrays(m);
 }

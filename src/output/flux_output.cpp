@@ -113,9 +113,8 @@ void WriteKineticFlux(Model& m) {
 void WriteScreen(Model& m) {
   const Int jw = m.CURRENT_WATERBODY;
   if (!m.SCREEN_ON(jw)) return;
-  if (!OutputDue(m.JDAY, m.NEXT_SCREEN_DATE(jw), m.SCREEN_DATE_INDEX(jw),
-                 m.SCREEN_DATE_COUNT(jw), m.SCREEN_DATES.Slice(jw),
-                 m.SCREEN_FREQUENCIES.Slice(jw))) {
+  if (!OutputDue(m.JDAY, m.NEXT_SCREEN_DATE(jw), m.SCREEN_DATE_INDEX(jw), m.SCREEN_DATE_COUNT(jw),
+                 m.SCREEN_DATES.Slice(jw), m.SCREEN_FREQUENCIES.Slice(jw))) {
     return;
   }
   m.CURRENT_SURFACE_LAYER = m.KT(jw);

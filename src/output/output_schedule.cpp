@@ -2,8 +2,8 @@
 
 namespace rv {
 
-bool OutputDue(Real jday, Real& next_date, Int& position, Int count,
-               const Indexed<Real, 1>& dates, const Indexed<Real, 1>& frequencies) {
+bool OutputDue(Real jday, Real& next_date, Int& position, Int count, const Indexed<Real, 1>& dates,
+               const Indexed<Real, 1>& frequencies) {
   const bool next_reached = jday >= next_date;
   const bool listed_reached = position < count && jday >= dates(position + 1);
   if (!next_reached && !listed_reached) return false;
@@ -11,7 +11,9 @@ bool OutputDue(Real jday, Real& next_date, Int& position, Int count,
     position = position + 1;
     next_date = dates(position);
   }
-  if (position >= 1) next_date += frequencies(position);
+  // A position outside the list (never one the set-up or a checked restart
+  // file gives) adds nothing rather than reading past the frequencies.
+  if (position >= 1 && position <= frequencies.Count(1)) next_date += frequencies(position);
   return true;
 }
 

@@ -69,7 +69,8 @@ void WriteTimeSeriesRow(Model& m, Int j) {
   for (Int p = 1; p <= m.ACTIVE_CONSTITUENT_COUNT; ++p) {
     r.Text(m.CONSTITUENT_VALUE_TEXT(p).Trimmed(), 10);
   }
-  for (Int g = 1; g <= m.EPIPHYTON_GROUP_COUNT; ++g) r.Text(m.EPIPHYTON_VALUE_TEXT(g).Trimmed(), 10);
+  for (Int g = 1; g <= m.EPIPHYTON_GROUP_COUNT; ++g)
+    r.Text(m.EPIPHYTON_VALUE_TEXT(g).Trimmed(), 10);
   for (Int p = 1; p <= m.DERIVED_OUTPUT_COUNT(jw); ++p) {
     r.Text(m.DERIVED_VALUE_TEXT(p).Trimmed(), 10);
   }
@@ -281,8 +282,8 @@ void WriteOutflowItem(Model& m, Int j) {
 
 void WriteTimeSeries(Model& m) {
   if (!m.TIME_SERIES_ON) return;
-  if (!OutputDue(m.JDAY, m.NEXT_TIME_SERIES_DAY, m.TIME_SERIES_DATE_INDEX,
-                 m.TIME_SERIES_DATE_COUNT, m.TIME_SERIES_DATES, m.TIME_SERIES_FREQUENCIES)) {
+  if (!OutputDue(m.JDAY, m.NEXT_TIME_SERIES_DAY, m.TIME_SERIES_DATE_INDEX, m.TIME_SERIES_DATE_COUNT,
+                 m.TIME_SERIES_DATES, m.TIME_SERIES_FREQUENCIES)) {
     return;
   }
   for (Int j = 1; j <= m.TIME_SERIES_LOCATION_COUNT; ++j) WriteTimeSeriesRow(m, j);

@@ -20,31 +20,36 @@ namespace {
 constexpr Real kJoulesPerDegreeCubicMetre = 4184.0;  // heat contents printed in kJ
 
 // Whole days of a day count (truncated toward zero) and the hours past them.
-std::int64_t WholeDays(Real day) { return static_cast<std::int64_t>(day); }
-Real HoursPast(Real day) { return (day - static_cast<Real>(WholeDays(day))) * 24.0; }
+std::int64_t WholeDays(Real day) {
+  return static_cast<std::int64_t>(day);
+}
+Real HoursPast(Real day) {
+  return (day - static_cast<Real>(WholeDays(day))) * 24.0;
+}
 
 // Puts values 1 .. n into the record, `per_line` to a line; every further
 // line is begun by `continuation`(record).
-template <class Continuation, class Piece>
-void PutList(Record& r, Int n, Int per_line, Continuation&& continuation, Piece&& piece) {
+template <class Continuation, class PutValue>
+void PutList(Record& r, Int n, Int per_line, Continuation&& continuation, PutValue&& put_value) {
   for (Int j = 1; j <= n; ++j) {
     if (j > 1 && (j - 1) % per_line == 0) {
       r.NewLine();
       continuation(r);
     }
-    piece(r, j);
+    put_value(r, j);
   }
 }
 
 // The layer and flow lists of the outlets and withdrawals: 12 to a line, the
 // further lines indented by 33 blanks.  A list of exactly 12 values of the
 // withdrawal layers and flows is followed by an empty line (`gap_at_twelve`).
-template <class Piece>
+template <class PutValue>
 void WriteTwelveList(Model& m, int unit, std::string_view heading, Int n, bool gap_at_twelve,
-                     Piece&& piece) {
+                     PutValue&& put_value) {
   Record r;
   r.Lit(heading);
-  PutList(r, n, 12, [](Record& line) { line.Blanks(33); }, piece);
+  PutList(
+      r, n, 12, [](Record& line) { line.Blanks(33); }, put_value);
   if (gap_at_twelve && n == 12) r.NewLine();
   WriteRecord(m.io, unit, r);
 }
@@ -219,8 +224,9 @@ void SnapshotReport::Outflows() {
     Record structures;
     structures.Blanks(3).Lit("Structure outflows [QSTR]");
     structures.NewLine().Blanks(3).Lit("  Branch ").Int(jb).Lit(" = ");
-    PutList(structures, m_.STEP_STRUCTURE_COUNT(jb), 11, [](Record& r) { r.Col(16); },
-            [&](Record& r, Int js) { r.Real(m_.QSTR(js, jb), 8, 2); });
+    PutList(
+        structures, m_.STEP_STRUCTURE_COUNT(jb), 11, [](Record& r) { r.Col(16); },
+        [&](Record& r, Int js) { r.Real(m_.QSTR(js, jb), 8, 2); });
     Line(structures);
 
     Record total;
@@ -387,12 +393,12 @@ void SnapshotReport::WaterBalance() {
   if (!m_.VOLUME_BALANCE(jw_)) return;
   Record r;
   r.NewLine().Lit("Water Balance").NewLine().Blanks(3).Lit("Waterbody ").Int(jw_);
-  BalanceLines(r, 3,
-               {"  Spatial change  [VOLSR]  = ", "  Temporal change [VOLTR]  = ",
-                "  Volume error             = ", "  Percent error            = "},
-               {m_.VOLSR(jw_), m_.VOLTR(jw_), m_.VOLTR(jw_) - m_.VOLSR(jw_),
-                m_.VOLUME_ERROR_PERCENT(jw_)},
-               {" m^3", " m^3", " m^3", " %"});
+  BalanceLines(
+      r, 3,
+      {"  Spatial change  [VOLSR]  = ", "  Temporal change [VOLTR]  = ",
+       "  Volume error             = ", "  Percent error            = "},
+      {m_.VOLSR(jw_), m_.VOLTR(jw_), m_.VOLTR(jw_) - m_.VOLSR(jw_), m_.VOLUME_ERROR_PERCENT(jw_)},
+      {" m^3", " m^3", " m^3", " %"});
   Line(r);
   for (Int jb = FirstBranch(); jb <= LastBranch(); ++jb) {
     m_.CURRENT_BRANCH = jb;
@@ -423,14 +429,13 @@ void SnapshotReport::EnergyBalance() {
   }
   Record r;
   r.Blanks(3).Lit("Waterbody ").Int(jw_);
-  BalanceLines(r, 3,
-               {"  Spatially integrated energy   [ESR] = ",
-                "  Temporally integrated energy  [ETR] = ",
-                "  Energy error                        = ",
-                "  Percent error                       = "},
-               {m_.ESR(jw_) * kj, m_.ETR(jw_) * kj, (m_.ESR(jw_) - m_.ETR(jw_)) * kj,
-                m_.SNAPSHOT_ENERGY_ERROR_FRACTION * 100.0},
-               {" kJ", " kJ", " kJ", " %"});
+  BalanceLines(
+      r, 3,
+      {"  Spatially integrated energy   [ESR] = ", "  Temporally integrated energy  [ETR] = ",
+       "  Energy error                        = ", "  Percent error                       = "},
+      {m_.ESR(jw_) * kj, m_.ETR(jw_) * kj, (m_.ESR(jw_) - m_.ETR(jw_)) * kj,
+       m_.SNAPSHOT_ENERGY_ERROR_FRACTION * 100.0},
+      {" kJ", " kJ", " kJ", " %"});
   Line(r);
   for (Int jb = FirstBranch(); jb <= LastBranch(); ++jb) {
     m_.CURRENT_BRANCH = jb;
@@ -439,14 +444,13 @@ void SnapshotReport::EnergyBalance() {
     }
     Record b;
     b.Blanks(3).Lit("Branch ").Int(jb);
-    BalanceLines(b, 3,
-                 {"  Spatially integrated energy  [ESBR] = ",
-                  "  Temporally integrated energy [ETBR] = ",
-                  "  Energy error                        = ",
-                  "  Percent error                       = "},
-                 {m_.ESBR(jb) * kj, m_.ETBR(jb) * kj, (m_.ESBR(jb) - m_.ETBR(jb)) * kj,
-                  m_.SNAPSHOT_ENERGY_ERROR_FRACTION * 100.0},
-                 {" kJ", " kJ", " kJ", " %"});
+    BalanceLines(
+        b, 3,
+        {"  Spatially integrated energy  [ESBR] = ", "  Temporally integrated energy [ETBR] = ",
+         "  Energy error                        = ", "  Percent error                       = "},
+        {m_.ESBR(jb) * kj, m_.ETBR(jb) * kj, (m_.ESBR(jb) - m_.ETBR(jb)) * kj,
+         m_.SNAPSHOT_ENERGY_ERROR_FRACTION * 100.0},
+        {" kJ", " kJ", " kJ", " %"});
     Line(b);
   }
 }
@@ -472,13 +476,12 @@ void SnapshotReport::MassBalance() {
       const std::string unit = " " + m_.CONSTITUENT_MASS_UNIT(jc).Str();
       Record r;
       r.Blanks(5).Text(m_.CONSTITUENT_SHORT_NAME(jc).View());
-      BalanceLines(r, 5,
-                   {"  Spatially integrated mass  [CMBRS] = ",
-                    "  Temporally integrated mass [CMBRT] = ",
-                    "  Mass error                         = ",
-                    "  Percent error                      = "},
-                   {spatial, temporal, temporal - spatial, m_.SNAPSHOT_MASS_ERROR_PERCENT},
-                   {unit, unit, unit, " %"});
+      BalanceLines(
+          r, 5,
+          {"  Spatially integrated mass  [CMBRS] = ", "  Temporally integrated mass [CMBRT] = ",
+           "  Mass error                         = ", "  Percent error                      = "},
+          {spatial, temporal, temporal - spatial, m_.SNAPSHOT_MASS_ERROR_PERCENT},
+          {unit, unit, unit, " %"});
       Line(r);
     }
   }

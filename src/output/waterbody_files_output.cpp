@@ -54,10 +54,9 @@ void WriteProfile(Model& m) {
     if (!m.C_PRINT(jc, jw)) continue;
     const Real multiplier = m.CONSTITUENT_OUTPUT_MULTIPLIER(jc);
     for (Int j = 1; j <= segments; ++j) {
-      WriteProfileBlock(m, unit, m.CONSTITUENT_LABEL(jc).View(), kt, m.PROFILE_SEGMENTS(j, jw),
-                        [&](Record& r, Int k, Int i) {
-                          r.Exp(m.C_CURRENT(k, i, jc) * multiplier, 10, 3);
-                        });
+      WriteProfileBlock(
+          m, unit, m.CONSTITUENT_LABEL(jc).View(), kt, m.PROFILE_SEGMENTS(j, jw),
+          [&](Record& r, Int k, Int i) { r.Exp(m.C_CURRENT(k, i, jc) * multiplier, 10, 3); });
     }
   }
   if (!m.CONSTITUENTS_ACTIVE) return;
@@ -65,8 +64,8 @@ void WriteProfile(Model& m) {
     const Int jd = m.DERIVED_OUTPUT_LIST(d, jw);
     const Real multiplier = m.DERIVED_QUANTITY_MULTIPLIER(jd);
     for (Int j = 1; j <= segments; ++j) {
-      WriteProfileBlock(m, unit, m.DERIVED_QUANTITY_LABEL(jd).View(), kt,
-                        m.PROFILE_SEGMENTS(j, jw), [&](Record& r, Int k, Int i) {
+      WriteProfileBlock(m, unit, m.DERIVED_QUANTITY_LABEL(jd).View(), kt, m.PROFILE_SEGMENTS(j, jw),
+                        [&](Record& r, Int k, Int i) {
                           r.Exp(m.DERIVED_QUANTITY(k, i, jd) * multiplier, 10, 3);
                         });
     }
@@ -144,9 +143,8 @@ void WriteSpreadsheet(Model& m) {
 void WriteVectorPlot(Model& m) {
   const Int jw = m.CURRENT_WATERBODY;
   if (!m.VECTOR_ON(jw)) return;
-  if (!OutputDue(m.JDAY, m.NEXT_VECTOR_DATE(jw), m.VECTOR_DATE_INDEX(jw),
-                 m.VECTOR_DATE_COUNT(jw), m.VECTOR_DATES.Slice(jw),
-                 m.VECTOR_FREQUENCIES.Slice(jw))) {
+  if (!OutputDue(m.JDAY, m.NEXT_VECTOR_DATE(jw), m.VECTOR_DATE_INDEX(jw), m.VECTOR_DATE_COUNT(jw),
+                 m.VECTOR_DATES.Slice(jw), m.VECTOR_FREQUENCIES.Slice(jw))) {
     return;
   }
   const Int bs = m.WATERBODY_FIRST_BRANCH(jw);
@@ -176,10 +174,10 @@ void WriteVectorPlot(Model& m) {
 
 // Values nine to a line, each followed by two blanks; an empty list is an
 // empty line.
-template <class Piece>
-void WriteNineWide(Model& m, int unit, Int n, Piece&& piece) {
+template <class PutValue>
+void WriteNineWide(Model& m, int unit, Int n, PutValue&& put_value) {
   WriteList(m, unit, n, 9, [&](Record& r, Int j) {
-    piece(r, j);
+    put_value(r, j);
     r.Blanks(2);
   });
 }
@@ -213,9 +211,9 @@ void WriteContour(Model& m) {
   }
 
   // A labelled block: the label right-justified in 38 columns, then its values.
-  const auto block = [&](std::string_view label, Int n, auto&& piece) {
+  const auto block = [&](std::string_view label, Int n, auto&& put_value) {
     m.io.WriteLine(unit, FormatText(label, 38));
-    WriteNineWide(m, unit, n, piece);
+    WriteNineWide(m, unit, n, put_value);
   };
   for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
     m.CURRENT_BRANCH = jb;
@@ -235,30 +233,35 @@ void WriteContour(Model& m) {
       }
     };
     block("BHRKT1", segments, [&](Record& r, Int j) { r.Exp(m.BHRKT1(cus + j - 1), 13, 6); });
-    each_segment("BHR", kt + 1, [&](Int k, Int i) { return m.BHR(k, i); }, 13, 6);
-    each_segment("U", kt, [&](Int k, Int i) { return m.U(k, i); }, 13, 6);
+    each_segment(
+        "BHR", kt + 1, [&](Int k, Int i) { return m.BHR(k, i); }, 13, 6);
+    each_segment(
+        "U", kt, [&](Int k, Int i) { return m.U(k, i); }, 13, 6);
     block("QC", segments, [&](Record& r, Int j) { r.Exp(m.Q(cus + j - 1), 13, 6); });
     block("Z", segments, [&](Record& r, Int j) { r.Exp(m.Z(cus + j - 1), 13, 6); });
-    each_segment("Temperature", kt, [&](Int k, Int i) { return m.T_CURRENT(k, i); }, 13, 6);
+    each_segment(
+        "Temperature", kt, [&](Int k, Int i) { return m.T_CURRENT(k, i); }, 13, 6);
     for (Int a = 1; a <= m.ACTIVE_CONSTITUENT_COUNT; ++a) {
       const Int jc = m.ACTIVE_CONSTITUENT_INDEX(a);
       m.CURRENT_CONSTITUENT = jc;
       if (!m.C_PRINT(jc, jw)) continue;
       const Real multiplier = m.CONSTITUENT_OUTPUT_MULTIPLIER(jc);
-      each_segment(m.CONSTITUENT_NAME(jc).View(), kt,
-                   [&](Int k, Int i) { return m.C_CURRENT(k, i, jc) * multiplier; }, 10, 3);
+      each_segment(
+          m.CONSTITUENT_NAME(jc).View(), kt,
+          [&](Int k, Int i) { return m.C_CURRENT(k, i, jc) * multiplier; }, 10, 3);
     }
     for (Int g = 1; g <= m.EPIPHYTON_GROUP_COUNT; ++g) {
       if (!m.EPIPHYTON_PRINT(jw, g)) continue;
-      each_segment("Epiphyton", kt, [&](Int k, Int i) { return m.EPI(k, i, g); }, 10, 3);
+      each_segment(
+          "Epiphyton", kt, [&](Int k, Int i) { return m.EPI(k, i, g); }, 10, 3);
     }
     for (Int d = 1; d <= m.DERIVED_OUTPUT_COUNT(jw); ++d) {
       const Int jd = m.DERIVED_OUTPUT_LIST(d, jw);
       if (!m.DERIVED_PRINT(jd, jw)) continue;
       const Real multiplier = m.DERIVED_QUANTITY_MULTIPLIER(jd);
-      each_segment(m.DERIVED_QUANTITY_NAME(jd).View(), kt,
-                   [&](Int k, Int i) { return m.DERIVED_QUANTITY(k, i, jd) * multiplier; }, 10,
-                   3);
+      each_segment(
+          m.DERIVED_QUANTITY_NAME(jd).View(), kt,
+          [&](Int k, Int i) { return m.DERIVED_QUANTITY(k, i, jd) * multiplier; }, 10, 3);
     }
   }
 }

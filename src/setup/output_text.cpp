@@ -1,7 +1,7 @@
 #include "setup/output_text.h"
 
-#include "setup/structure_tables.h"
 #include "platform/diagnostics.h"
+#include "setup/structure_tables.h"
 
 namespace rv {
 
@@ -9,7 +9,9 @@ void WriteTitle(Model& m, int unit) {
   for (Int l = 1; l <= kTitleLines; ++l) m.io.WriteLine(unit, m.TITLE(l).View());
 }
 
-Int LinesOf(Int n, Int per_line) { return n <= per_line ? 1 : (n + per_line - 1) / per_line; }
+Int LinesOf(Int n, Int per_line) {
+  return n <= per_line ? 1 : (n + per_line - 1) / per_line;
+}
 
 std::string LeftAdjusted(std::string_view s, std::size_t width) {
   const std::size_t first = s.find_first_not_of(' ');

@@ -23,13 +23,13 @@ void WriteTitle(Model& m, int unit);
 Int LinesOf(Int n, Int per_line);
 
 // Writes items 1 .. n, `per_line` to a line, each put into the line by
-// `piece`(record, j); an empty list writes one empty line.
-template <class Piece>
-void WriteList(Model& m, int unit, Int n, Int per_line, Piece&& piece) {
+// `put_value`(record, j); an empty list writes one empty line.
+template <class PutValue>
+void WriteList(Model& m, int unit, Int n, Int per_line, PutValue&& put_value) {
   Record r;
   for (Int j = 1; j <= n; ++j) {
     if (j > 1 && (j - 1) % per_line == 0) r.NewLine();
-    piece(r, j);
+    put_value(r, j);
   }
   WriteRecord(m.io, unit, r);
 }
@@ -39,16 +39,16 @@ std::string LeftAdjusted(std::string_view s, std::size_t width);
 
 // One profile block of segment i: a line with the label (left-adjusted in 8
 // columns) and the number of values, then the values of layers kt ..
-// K_BOTTOM(i), 8 to a line, each put into the line by `piece`(record, k, i).
-template <class Piece>
+// K_BOTTOM(i), 8 to a line, each put into the line by `put_value`(record, k, i).
+template <class PutValue>
 void WriteProfileBlock(Model& m, int unit, std::string_view label, Int kt, Int i,
-                       Piece&& piece) {
+                       PutValue&& put_value) {
   const Int n = m.K_BOTTOM(i) - kt + 1;
   Record r;
   r.Text(LeftAdjusted(label, 8)).Int(n, 4);
   for (Int v = 1; v <= n; ++v) {
     if ((v - 1) % 8 == 0) r.NewLine();
-    piece(r, kt + v - 1, i);
+    put_value(r, kt + v - 1, i);
   }
   WriteRecord(m.io, unit, r);
 }

@@ -97,10 +97,13 @@ void BuildDeviceTables(Model& m) {
       const Int iu = (m.*kind.upstream_segment)(j);
       const Int id = (m.*kind.downstream_segment)(j);
       const bool lateral = (m.*kind.lateral)(j);
-      if (lateral) {
-        if (id != 0) m.TRIBUTARIES_ON = true;
-        m.WITHDRAWALS_ON = true;
-      }
+      // Every device may take its water as a withdrawal (in-line ones at a
+      // downstream head, and every one running backwards), and deliver it as
+      // a tributary: the step flows and the boundary terms then see it.  Only
+      // a pump, which never runs backwards, with nowhere to deliver makes no
+      // tributary.
+      m.WITHDRAWALS_ON = true;
+      if (id != 0 || kind.upstream_placement != nullptr) m.TRIBUTARIES_ON = true;
       Int& jbu = (m.*kind.upstream_branch)(j);
       LocateDeviceEnd(m, device, "upstream", iu, jbu, (m.*kind.upstream_waterbody)(j));
       // An in-line device at its branch's downstream segment is an extra
@@ -112,7 +115,19 @@ void BuildDeviceTables(Model& m) {
       }
     }
   }
-  if (m.PUMPBACK_LOWER_BRANCH >= 1 && m.PUMPBACK_LOWER_BRANCH <= m.BRANCH_COUNT) {
+  if (m.PUMPBACK_LOWER_BRANCH < 0 || m.PUMPBACK_LOWER_BRANCH > m.BRANCH_COUNT) {
+    StopInputError("rv_con.npt", 0, "PUMPBACK_LOWER_BRANCH",
+                   "the lower branch " + std::to_string(m.PUMPBACK_LOWER_BRANCH) +
+                       " of the reversible outlet is not a branch (0 for none, 1 to " +
+                       std::to_string(m.BRANCH_COUNT) + ")");
+  }
+  if (m.PUMPBACK_LOWER_BRANCH >= 1 && (m.PUMPBACK_BRANCH < 0 || m.PUMPBACK_BRANCH > m.BRANCH_COUNT)) {
+    StopInputError("rv_con.npt", 0, "PUMPBACK_BRANCH",
+                   "the branch " + std::to_string(m.PUMPBACK_BRANCH) +
+                       " of the reversible outlet is not a branch (1 to " +
+                       std::to_string(m.BRANCH_COUNT) + ")");
+  }
+  if (m.PUMPBACK_LOWER_BRANCH >= 1) {
     m.PUMPBACK_LOWER_WATERBODY = WaterbodyOfBranch(m, m.PUMPBACK_LOWER_BRANCH);
     if (m.PUMPBACK_LOWER_WATERBODY == 0) {
       StopInputError("The lower branch " + std::to_string(m.PUMPBACK_LOWER_BRANCH) +

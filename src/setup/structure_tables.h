@@ -11,16 +11,17 @@ struct Model;
 
 // Device tables, outlet tables and withdrawal groups (every start):
 //   - the branch and waterbody of both ends of every spillway, pipe, gate
-//     and pump; lateral devices switch the withdrawals on, and the
-//     tributaries when they deliver somewhere; a device that is not lateral
+//     and pump; every device switches the withdrawals on, and the
+//     tributaries unless it is a pump that delivers nowhere; a device that is not lateral
 //     and takes its water at its branch's downstream segment adds an outlet
 //     slot to MAX_BRANCH_STRUCTURES;
 //   - the waterbody of the reversible outlet's lower branch;
 //   - the outlet tables created with the enlarged slot count, filled from
 //     the control-file tables, which are then released;
 //   - BuildWithdrawalGroups.
-// A device segment that lies in no branch, a branch in no waterbody and a
-// withdrawal segment in no waterbody stop the run (status 2).
+// A device segment that lies in no branch, a branch in no waterbody, a
+// withdrawal segment in no waterbody and a reversible outlet whose branches
+// are not branches stop the run (status 2).
 void SetUpStructureTables(Model& m);
 
 // Counts the withdrawals into their groups in input order, gives every

@@ -2,6 +2,11 @@
 // gates) and the lateral and surface flows of every branch.
 #pragma once
 
+// SavePipeState / RestorePipeState: the pipe state that a repeated step puts
+// back before it runs the structure flows again.  StructureFlows saves it
+// right before the pipe flows; the step control restores it.
+#include "structures/pipes.h"
+
 namespace rv {
 
 struct Model;

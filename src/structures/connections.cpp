@@ -406,17 +406,23 @@ struct HeadFlowRules {
 
   Real Flow(Int ms) const { return volume(ms, m.CURRENT_BRANCH) / m.DLT; }
   Real Thickness(Int ms) const { return ms == h.kt ? m.SURFACE_LAYER_THICKNESS(h.c) : m.LAYER_HEIGHT(ms, h.jw); }
+  // The share of source layer ms's flow that an overlap of thickness d
+  // carries; a source layer of no thickness carries nothing.
+  Real Share(Int ms, Real d) const {
+    const Real thickness = Thickness(ms);
+    return thickness == 0.0 ? 0.0 : d / thickness * Flow(ms);
+  }
   void Store(Int k, Real q) {
-    stored(k, h.s) = q;
+    stored(k, m.CURRENT_BRANCH) = q;
     m.Q_SOURCE_SINK(k, h.s) += sign * q;
   }
 
   bool Inside(Int k, Int ms, Real d) {
-    Store(k, d / Thickness(ms) * Flow(ms));
+    Store(k, Share(ms, d));
     return true;
   }
   void BeginSpan(Int) { sum = 0.0; }
-  void Whole(Int, Int ms, Real d) { sum += d / Thickness(ms) * Flow(ms); }
+  void Whole(Int, Int ms, Real d) { sum += Share(ms, d); }
   bool Straddle(Int k, Int ms, Real d, bool) {
     Real q = sum;
     if (m.LAYER_HEIGHT(ms, h.jw) != 0.0) q += d / m.LAYER_HEIGHT(ms, h.jw) * Flow(ms);
@@ -428,8 +434,11 @@ struct HeadFlowRules {
 void RemapHeadFlows(Model& m, bool downstream) {
   const HeadWalk h = PrepareHeadWalk(m, downstream);
   if (!h.valid) return;
-  HeadFlowRules rules{m, h, downstream ? m.VOLUME_DOWNSTREAM_HEAD : m.VOLUME_UPSTREAM_HEAD,
-                      downstream ? m.connections.DOWNSTREAM_HEAD_LAYER_FLOW : m.connections.UPSTREAM_HEAD_LAYER_FLOW,
+  Array<Real, 2>& stored =
+      downstream ? m.connections.DOWNSTREAM_HEAD_LAYER_FLOW : m.connections.UPSTREAM_HEAD_LAYER_FLOW;
+  // The branch's flows of this step only: layers the walk does not reach carry none.
+  for (Int k = 1; k <= m.LAYER_COUNT; ++k) stored(k, m.CURRENT_BRANCH) = 0.0;
+  HeadFlowRules rules{m, h, downstream ? m.VOLUME_DOWNSTREAM_HEAD : m.VOLUME_UPSTREAM_HEAD, stored,
                       downstream ? 1.0 : -1.0};
   WalkOverlap(m, h.walk, rules);
 }
@@ -447,7 +456,7 @@ struct HeadExchangeRules {
   Real weighted = 0.0;
 
   void SetLayer(Int k) {
-    flow = stored(k, h.s);
+    flow = stored(k, m.CURRENT_BRANCH);
     // Outward flow of a downstream end comes from the end column, inward flow
     // from the boundary column beyond it; an upstream end the other way round.
     if (downstream) {
@@ -481,7 +490,9 @@ struct HeadExchangeRules {
   }
   bool Straddle(Int k, Int ms, Real d, bool) {
     const Real w = d * m.WIDTH(ms, h.c);
-    Exchange(k, (weighted + w * field(ms, upwind)) / (weight + w));
+    // Beside source layers of no width the layer's water is the straddling layer's.
+    const Real value = weight + w == 0.0 ? field(ms, upwind) : (weighted + w * field(ms, upwind)) / (weight + w);
+    Exchange(k, value);
     return true;
   }
 };
@@ -501,7 +512,7 @@ void AllocateBranchConnectionArrays(Model& m) {
   BranchConnectionWork& w = m.connections;
   CreateEach(m.LAYER_COUNT, w.SOURCE_INTERFACE_ELEVATION, w.TARGET_INTERFACE_ELEVATION);
   w.CONSTITUENT_REMAP_SUM.Create(m.CONSTITUENT_COUNT);
-  CreateEach(Extents(m.LAYER_COUNT, m.SEGMENT_COUNT), w.UPSTREAM_HEAD_LAYER_FLOW,
+  CreateEach(Extents(m.LAYER_COUNT, m.BRANCH_COUNT), w.UPSTREAM_HEAD_LAYER_FLOW,
              w.DOWNSTREAM_HEAD_LAYER_FLOW);
 }
 

@@ -145,8 +145,10 @@ void DynamicCulvertStep(Model& m, Real upstream_level, Real downstream_level, Re
   if (hup <= 0.0) hup = upstream_level - up_invert;
   Real hdn = cos_theta * (downstream_level - (down_invert - drop));
   if (hdn <= 0.0) hdn = downstream_level - down_invert;
+  // The straight line between the outer depths, by distance along the axis
+  // from point 0; for equal levels it is the depth of water at rest.
   auto straight_line = [&](int i) {
-    return hup - cos_theta * (hup - hdn) * (i * spacing) / (length + 2.0 * spacing);
+    return hup - (hup - hdn) * (i * spacing) / (length + 2.0 * spacing);
   };
 
   // 3. Starting values.  The first sub-step of a pipe starts from rest; it and
@@ -214,7 +216,11 @@ void DynamicCulvertStep(Model& m, Real upstream_level, Real downstream_level, Re
 
   // 8. Momentum rows at the velocity points: upwind advection, zero velocity
   // just outside the pipe on the inflow side.
-  const Real gp = g * cos_theta * dt / dx;
+  // The depths are taken perpendicular to the axis, so the water surface
+  // rises along the axis by dh / cos(theta) - sin(theta) x ds: the pressure
+  // term g / cos(theta) dh/ds balances gravity g sin(theta) exactly when the
+  // water is at rest between equal levels.
+  const Real gp = g * dt / (cos_theta * dx);
   const Real gravity_term = g * dt * std::sin(theta);
   auto outside_or = [&](int p) { return (p < 1 || p > 7) ? 0.0 : v(At(p)); };
   for (int i = 1; i <= 7; i += 2) {

@@ -99,6 +99,8 @@ void SpillwayFlows(Model& m) {
       q = SignedPower(m.SPILLWAY_FREE_COEFFICIENT(js), FreeHead(h, crest),
                       m.SPILLWAY_FREE_EXPONENT(js));
     }
+    // Without a downstream segment nothing can flow back into the model.
+    if (s.down_segment == 0) q = std::max(q, 0.0);
     m.Q_SPILLWAY(js) = q;
   }
 }
@@ -117,8 +119,9 @@ void GateFlows(Model& m) {
     const Real a2 = m.GATE_SUBMERGED_COEFFICIENT(jg);
     const Real g2 = m.GATE_SUBMERGED_OPENING_EXPONENT(jg);
     const Real aw = m.GATE_WEIR_FREE_COEFFICIENT(jg);
+    // A closed gate, or an opening of less than nothing, passes no water.
     Real q = 0.0;
-    if (opening != 0.0) {
+    if (opening > 0.0) {
       const Levels h = LevelsAt(m, s, -100.0);
       if (h.down > sill || h.up > sill) {
         // The orifice card's submerged coefficient switches the
@@ -144,6 +147,7 @@ void GateFlows(Model& m) {
         }
       }
     }
+    if (s.down_segment == 0) q = std::max(q, 0.0);
     m.Q_GATE(jg) = q;
   }
 }

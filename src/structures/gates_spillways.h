@@ -4,7 +4,8 @@
 // Both kinds follow power-law rating curves, free or submerged by one
 // submergence test, and take the sign of the flow from the direction of the
 // head difference: positive from the structure's upstream segment to its
-// downstream segment.  A gate flows as an orifice of its opening, or as a
+// downstream segment.  A structure without a downstream segment discharges
+// out of the model and never flows backwards.  A gate flows as an orifice of its opening, or as a
 // weir when the opening is large against the head over the sill.  Neither
 // routine moves water; the step flows route the results.
 #pragma once

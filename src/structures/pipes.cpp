@@ -19,7 +19,8 @@ Real WaterLevel(const Model& m, Int i, Int jb, Int jw) {
 
 // Hands every part of the pipe state that one try of a step changes to
 // copy(state, saved copy): the six arrays of main storage with their copies,
-// and the first-sub-step and no-flow flags with the unit's own copies.
+// and the maximum velocity (it sets the sub-steps) and the first-sub-step and
+// no-flow flags with the unit's own copies.
 template <class Copy>
 void ForEachSavedPipeArray(Model& m, Copy copy) {
   copy(m.PIPE_DEPTH, m.PIPE_DEPTH_SAVED);
@@ -30,6 +31,7 @@ void ForEachSavedPipeArray(Model& m, Copy copy) {
   copy(m.Q_PIPE_OLD, m.Q_PIPE_OLD_SAVED);
   copy(m.pipes.PIPE_FIRST_SUBSTEP, m.pipes.PIPE_FIRST_SUBSTEP_SAVED);
   copy(m.pipes.PIPE_NO_FLOW, m.pipes.PIPE_NO_FLOW_SAVED);
+  copy(m.pipes.PIPE_MAX_VELOCITY, m.pipes.PIPE_MAX_VELOCITY_SAVED);
 }
 
 enum class FreeEnd { kNone, kUpstream, kDownstream };
@@ -40,8 +42,9 @@ void AllocatePipeArrays(Model& m) {
   PipeWork& p = m.pipes;
   const Int n = m.PIPE_COUNT;
   CreateEach(n, p.PIPE_MAX_VELOCITY, p.PIPE_FIRST_SUBSTEP, p.PIPE_NO_FLOW,
-             p.PIPE_FIRST_SUBSTEP_SAVED, p.PIPE_NO_FLOW_SAVED);
+             p.PIPE_FIRST_SUBSTEP_SAVED, p.PIPE_NO_FLOW_SAVED, p.PIPE_MAX_VELOCITY_SAVED);
   p.PIPE_MAX_VELOCITY.Fill(0.01);
+  p.PIPE_MAX_VELOCITY_SAVED.Fill(0.01);
   p.PIPE_FIRST_SUBSTEP.Fill(true);
   p.PIPE_NO_FLOW.Fill(true);
   p.PIPE_FIRST_SUBSTEP_SAVED.Fill(true);
@@ -84,9 +87,10 @@ void PipeFlows(Model& m, Int iteration, Real julian_day) {
     Real zu = WaterLevel(m, iu, jbu, jwu);
     if (!m.PIPE_LATERAL(jp)) zu = zu - 0.5 * m.SEGMENT_LENGTH(iu) * m.SIN_BRANCH_SLOPE(jbu);
 
-    // 3. Downstream level: -1 m for a pipe that leaves the model; at the
-    // upstream face when the segment is the first of its branch.
-    Real zd = -1.0;
+    // 3. Downstream level: -1 m for a pipe that leaves the model (its invert
+    // when that lies lower: the outfall is free and no water comes back); at
+    // the upstream face when the segment is the first of its branch.
+    Real zd = std::min(-1.0, down_invert);
     if (ids != 0) {
       const Int jbd = m.PIPE_DOWNSTREAM_BRANCH(jp);
       zd = WaterLevel(m, ids, jbd, m.PIPE_DOWNSTREAM_WATERBODY(jp));

@@ -19,7 +19,8 @@ void AllocatePipeArrays(Model& m);
 void PipeFlows(Model& m, Int iteration, Real julian_day);
 
 // Saves the whole pipe state that a try of a step changes (the six profile,
-// sub-step and flow arrays and the first-sub-step and no-flow flags), and
+// sub-step and flow arrays, the maximum velocity and the first-sub-step and
+// no-flow flags), and
 // puts it back for a repeated try, so that the repeated try starts every pipe
 // exactly where the rejected one did.  The step flows call SavePipeState
 // right before PipeFlows; the step repetition calls RestorePipeState before

@@ -156,6 +156,16 @@ Real WeighZone(Model& m, const Outlet& o, Zone& z) {
   if (o.structure) delta_max = std::max(delta_max, 1e-10);
 
   Array<Real, 1>& weight = m.SELECTIVE_WITHDRAWAL_LAYER_WORK;
+  if (z.bottom < z.top) {
+    // The search left no layer between the zone's edges (an outlet moved to
+    // the surface above its top-limit layer, in stratified water): the whole
+    // flow comes from the active layer within the limits nearest the outlet.
+    const Int top = std::clamp(std::max(o.top_limit, o.kt), o.kt, o.kb);
+    const Int bottom = std::clamp(o.bottom_limit, top, o.kb);
+    z.top = z.bottom = std::clamp(k_o, top, bottom);
+    weight(z.top) = 1.0;
+    return 1.0;
+  }
   Real sum = 0.0;
   for (Int k = z.top; k <= z.bottom; ++k) {
     const Real x = (m.RHO(k, i) - rho_o) / delta_max;

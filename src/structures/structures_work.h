@@ -12,24 +12,26 @@ struct SelectiveWithdrawalWork {
 // Branch and waterbody connections: the two column profiles of the overlap
 // walk in progress, the per-constituent sums of one target layer, and the
 // layer flows of internal heads, kept from the step flows for the transport
-// exchange of the same step.
+// exchange of the same step, by target layer and branch (several branches
+// may be tied into one segment).
 struct BranchConnectionWork {
   Array<Real, 1> SOURCE_INTERFACE_ELEVATION;  // LAYER_COUNT; m, top of each source layer
   Array<Real, 1> TARGET_INTERFACE_ELEVATION;  // LAYER_COUNT; m, top of each target layer
   Array<Real, 1> CONSTITUENT_REMAP_SUM;       // CONSTITUENT_COUNT
-  Array<Real, 2> UPSTREAM_HEAD_LAYER_FLOW;    // LAYER_COUNT, SEGMENT_COUNT; m3/s
-  Array<Real, 2> DOWNSTREAM_HEAD_LAYER_FLOW;  // LAYER_COUNT, SEGMENT_COUNT; m3/s
+  Array<Real, 2> UPSTREAM_HEAD_LAYER_FLOW;    // LAYER_COUNT, BRANCH_COUNT; m3/s into layer k of the joined segment
+  Array<Real, 2> DOWNSTREAM_HEAD_LAYER_FLOW;  // LAYER_COUNT, BRANCH_COUNT; m3/s
 };
 
 // Pipes: per-pipe values that live between steps beside the profile state of
-// main storage, and the copies of the two flags taken with the saved state
-// so that a repeated step starts the pipes exactly as the rejected try did.
+// main storage, and the copies of them taken with the saved state so that a
+// repeated step starts the pipes exactly as the rejected try did.
 struct PipeWork {
   Array<Real, 1> PIPE_MAX_VELOCITY;          // PIPE_COUNT; m/s, of the latest sub-step
   Array<Logical, 1> PIPE_FIRST_SUBSTEP;      // PIPE_COUNT; the pipe has not run a sub-step yet
   Array<Logical, 1> PIPE_NO_FLOW;            // PIPE_COUNT; the latest step ended without flow
   Array<Logical, 1> PIPE_FIRST_SUBSTEP_SAVED;
   Array<Logical, 1> PIPE_NO_FLOW_SAVED;
+  Array<Real, 1> PIPE_MAX_VELOCITY_SAVED;    // PIPE_COUNT; m/s
 };
 
 // Unsteady culvert solver: the pipe being computed and the work storage of

@@ -7,16 +7,11 @@
 
 namespace rv {
 
-namespace {
-
-// Wind speed at 2 m from the measured speed, by a logarithmic profile with
-// roughness 0.003 m (6.502290170873972 = ln(2 / 0.003)), in m/s.
 Real WindAtTwoMetres(const Model& m, Int jw, Int i) {
+  // 6.502290170873972 = ln(2 / 0.003): a logarithmic profile of roughness 0.003 m.
   return m.WIND_SPEED(jw) * m.WIND_SHELTERING(i) * 6.502290170873972 /
          std::log(m.WIND_HEIGHT(jw) * 333.3333333333333);
 }
-
-}  // namespace
 
 void SunPosition(Model& m, Real jday) {
   const Int jw = m.CURRENT_WATERBODY;

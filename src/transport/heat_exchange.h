@@ -34,6 +34,11 @@ void SurfaceHeatTerms(Model& m, const Real& ts);
 // water above 0, over ice at or below 0.
 Real SaturationVapourPressure(Real t);
 
+// Wind speed (m/s) at 2 m over segment i of waterbody jw, from the measured
+// speed and its height by a logarithmic profile, times the segment's wind
+// sheltering.
+Real WindAtTwoMetres(const Model& m, Int jw, Int i);
+
 // Conversion of the b term of the wind function a + b W^c from W/m2 per mm
 // of mercury with W in m/s to BTU/ft2/day per mm of mercury with W in mph.
 Real WindFunctionConversion(Real c);

@@ -318,3 +318,58 @@ TEST(BoundaryTerms, EachFlowAddsAndBooksExactlyItsProduct) {
 
 }  // namespace
 }  // namespace rv
+
+namespace rv {
+namespace {
+
+// An internal downstream head tied to a branch of another waterbody: the
+// heat pass hands the exchange the temperature and the heat sources, the
+// constituent pass each constituent's own concentration and sources, so a
+// constituent of 2.5 times the temperature receives 2.5 times the heat terms.
+TEST(BoundaryTerms, HeadIntoAnotherWaterbodyExchangesEachQuantityItsOwnField) {
+  auto model = MakeStepModel({.waterbodies = 2, .segments = 3, .layers = 3});
+  Model& m = *model;
+  const Int joined = 8;  // a segment of branch 2, waterbody 2 (surface layer 3)
+  m.DOWNSTREAM_HEAD_BOUNDARY(1) = true;
+  m.DOWNSTREAM_INTERNAL_HEAD(1) = true;
+  m.BRANCH_DOWNSTREAM_HEAD_BRANCH(1) = 2;
+  m.BRANCH_DOWNSTREAM_HEAD_SEGMENT(1) = joined;
+  m.BRANCH_CURRENT_DOWNSTREAM_HEAD_SEGMENT(1) = joined;
+  const Real flow[] = {0.4, -0.2, 0.3};
+  for (Int k = 3; k <= 5; ++k) m.connections.DOWNSTREAM_HEAD_LAYER_FLOW(k, joined) = flow[k - 3];
+  const Real volume[] = {20.0, 9.0, 4.0};
+  for (Int k = 2; k <= 4; ++k) {
+    m.VOLUME_DOWNSTREAM_HEAD(k, 1) = volume[k - 2];
+    m.T_VOLUME_DOWNSTREAM_HEAD(k, 1) = 11.0 * volume[k - 2];
+  }
+  const Int jc = m.DO_INDEX;
+  m.ACTIVE_CONSTITUENT_COUNT = 1;
+  m.ACTIVE_CONSTITUENT_INDEX(1) = jc;
+  for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+    for (Int k = 1; k <= m.LAYER_COUNT; ++k) {
+      m.T_CURRENT(k, i) = 6.0 + k + 0.3 * i;
+      m.C_CURRENT(k, i, jc) = m.C_OLD(k, i, jc) = m.C_NEW(k, i, jc) = 2.5 * m.T_CURRENT(k, i);
+    }
+  }
+  m.CURRENT_WATERBODY = 1;
+  m.CURRENT_BRANCH = 1;
+  m.CURRENT_SURFACE_LAYER = m.KT(1);
+  m.CURRENT_UPSTREAM_SEGMENT = m.CUS(1);
+  m.CURRENT_DOWNSTREAM_SEGMENT = m.BRANCH_DOWNSTREAM_SEGMENT(1);
+  HeatBoundaryTerms(m);
+  ConstituentBoundaryTerms(m);
+  Real exchanged = 0.0;
+  for (Int k = 1; k <= m.LAYER_COUNT; ++k) {
+    EXPECT_NEAR(m.C_BOUNDARY_SOURCE_SINK(k, joined, jc), 2.5 * m.T_SOURCE_SINK(k, joined),
+                1e-13 * std::abs(m.T_SOURCE_SINK(k, joined)))
+        << "layer " << k;
+    exchanged += std::abs(m.T_SOURCE_SINK(k, joined));
+  }
+  EXPECT_GT(exchanged, 0.0);
+  // The joined branch books what the head passed to it in the last step.
+  EXPECT_EQ(m.VOL_DOWNSTREAM_HEAD(2), 33.0);
+  EXPECT_EQ(m.HEAT_DOWNSTREAM_HEAD(2), 11.0 * 33.0);
+}
+
+}  // namespace
+}  // namespace rv

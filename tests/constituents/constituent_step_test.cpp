@@ -141,6 +141,35 @@ TEST(ConstituentStep, TracerMovesLikeHeatAndHeatIgnoresTheConstituents) {
   }
 }
 
+TEST(HeatStep, EveryBranchGetsItsBoundaryHeatAtItsOwnSurface) {
+  // Two waterbodies with surface layers 2 and 3, surface exchange off: the
+  // heat pass gives each branch the evaporation of its own surface cells.
+  auto model = MakeStepModel({.waterbodies = 2, .segments = 3, .layers = 2, .generic = 0});
+  Model& m = *model;
+  for (Int jw = 1; jw <= 2; ++jw) {
+    m.HEAT_EXCHANGE_OFF(jw) = true;
+    m.EVAPORATION(jw) = true;
+  }
+  for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+    m.EV(i) = 1e-3 * i;
+    for (Int k = 1; k <= m.LAYER_COUNT; ++k) m.T_CURRENT(k, i) = 5.0 + k + 0.5 * i;
+  }
+  HeatStep(m);
+  for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+    const Int jw = i <= m.SEGMENT_COUNT / 2 ? 1 : 2;
+    const bool active = i >= m.CUS(jw) && i <= m.BRANCH_DOWNSTREAM_SEGMENT(jw);
+    for (Int k = 1; k <= m.LAYER_COUNT; ++k) {
+      const Real expected = active && k == m.KT(jw) ? -m.EV(i) * m.T_CURRENT(k, i) : 0.0;
+      EXPECT_EQ(m.T_SOURCE_SINK(k, i), expected) << "cell " << k << ", " << i;
+    }
+  }
+  for (Int jb = 1; jb <= 2; ++jb) {
+    Real volume = 0.0;
+    for (Int i = m.CUS(jb); i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb); ++i) volume -= m.DLT * m.EV(i);
+    EXPECT_NEAR(m.VOLEV(jb), volume, 1e-15) << "branch " << jb;
+  }
+}
+
 TEST(ConstituentStep, FluxSumsOfEachWaterbodySitInItsOwnSurfaceRow) {
   auto model = MakeStepModel({.waterbodies = 2, .segments = 3, .layers = 2, .generic = 0});
   Model& m = *model;

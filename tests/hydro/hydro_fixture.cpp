@@ -12,17 +12,24 @@ namespace rv::testing {
 
 std::unique_ptr<Model> MakeBasin(const BasinSpec& spec, const std::function<void(Model&)>& adjust) {
   GridSpec grid;
-  grid.segments = spec.segments + 2;
+  grid.segments = spec.branches * (spec.segments + 2);
   grid.layers = spec.layers + 2;
   grid.layer_height = spec.layer_height;
   grid.length = spec.length;
   grid.width = spec.width;
   grid.elws = spec.elws;
-  grid.branches = {BranchSpec{2, spec.segments + 1, spec.slope}};
+  grid.branches.clear();
+  grid.waterbodies = {WaterbodySpec{1, spec.branches}};
+  for (Int jb = 1; jb <= spec.branches; ++jb) {
+    const Int us = (jb - 1) * (spec.segments + 2) + 2;
+    grid.branches.push_back(BranchSpec{us, us + spec.segments - 1, spec.slope});
+  }
   auto owner = MakeGridModel(grid);
   Model& m = *owner;
-  m.UPSTREAM_FLOW_BOUNDARY(1) = true;
-  m.DOWNSTREAM_FLOW_BOUNDARY(1) = true;
+  for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
+    m.UPSTREAM_FLOW_BOUNDARY(jb) = true;
+    m.DOWNSTREAM_FLOW_BOUNDARY(jb) = true;
+  }
   m.T_INITIAL_UNIFORM(1) = true;
   m.T_INITIAL(1) = spec.temperature;
   m.EDDY_VISCOSITY_FORMULA(1) = spec.closure;
@@ -49,10 +56,12 @@ std::unique_ptr<Model> MakeBasin(const BasinSpec& spec, const std::function<void
   SetInitialConditions(m);
   // The set-up leaves the face thickness of the surface layer to the first
   // end-of-step update; the step needs it from the start.
-  const Int id = m.BRANCH_DOWNSTREAM_SEGMENT(1);
-  for (Int i = m.CUS(1) - 1; i <= id + 1; ++i) {
-    m.SURFACE_LAYER_THICKNESS_DOWNSTREAM_FACE(i) =
-        i <= id ? 0.5 * (m.SURFACE_LAYER_THICKNESS(i) + m.SURFACE_LAYER_THICKNESS(i + 1)) : m.SURFACE_LAYER_THICKNESS(i);
+  for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
+    const Int id = m.BRANCH_DOWNSTREAM_SEGMENT(jb);
+    for (Int i = m.CUS(jb) - 1; i <= id + 1; ++i) {
+      m.SURFACE_LAYER_THICKNESS_DOWNSTREAM_FACE(i) =
+          i <= id ? 0.5 * (m.SURFACE_LAYER_THICKNESS(i) + m.SURFACE_LAYER_THICKNESS(i + 1)) : m.SURFACE_LAYER_THICKNESS(i);
+    }
   }
   CopyWhole(m.SURFACE_LAYER_THICKNESS_DOWNSTREAM_FACE, m.SURFACE_LAYER_THICKNESS_DOWNSTREAM_FACE_SAVED);
   AllocateHydroArrays(m);

@@ -11,7 +11,8 @@
 namespace rv::testing {
 
 struct BasinSpec {
-  Int segments = 10;         // active segments 2 .. segments + 1
+  Int segments = 10;         // active segments of each branch: 2 .. segments + 1 for the first
+  Int branches = 1;          // branches side by side, each between its own two boundary columns
   Int layers = 5;            // active layers 2 .. layers + 1 (rows 1 and layers + 2 have no width)
   Real length = 100.0;       // m, every segment
   Real layer_height = 1.0;   // m

@@ -143,6 +143,11 @@ TEST(BrokenDecks, EachStopsNamingFileLineAndField) {
        "rv_con.npt, line @, field 2 (card 113, TIME_SERIES_FREQUENCIES(2))"},
       {"a wind height of 0.003 m", {{"HEAT EXC", 1, 9, "0.003"}},
        "rv_con.npt, line @, field 9 (card 13, WIND_HEIGHT(1)): 0.003 m is not above"},
+      {"a maximum eddy viscosity of 0", {{"EDDY VIS", 1, 3, "0.0"}},
+       "rv_con.npt, line @, field 3 (card 17, AZ_MAXIMUM(1)): 0 m2/s is not a positive maximum eddy "
+       "viscosity"},
+      {"a branch whose segments need no layer", {{"BRANCH G", 1, 7, "0"}},
+       "rv_con.npt, line @, field 7 (card 7, BRANCH_MIN_LAYERS(1)): 0 is below 1"},
       {"a pipe of length 0", {{"PIPES", 1, 6, "0.0"}},
        "rv_con.npt, line @, field 6 (card 31, PIPE_LENGTH(1)): 0 m is not a positive length"},
       {"a withdrawal-output segment listed twice", {{"WITH SEG", 1, 2, "7"}},

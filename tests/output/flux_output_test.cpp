@@ -87,7 +87,8 @@ TEST(KineticFluxOutput, TextBlocksOfTheSelectedTerms) {
       "                                                                        ",
       "Run stamp                                                               ",
       "",
-      "    April 10, 2001   Julian Date = 100 days 18.00 hours           Algal growth, kg/day                         ",
+      "    April 10, 2001   Julian Date = 100 days 18.00 hours           Algal growth, kg/day      "
+      "                   ",
       "",
       "            2         3         4",
       "  2 0.400E+01 0.400E+01 0.200E+01",
@@ -95,7 +96,8 @@ TEST(KineticFluxOutput, TextBlocksOfTheSelectedTerms) {
       "  4           0.800E+01 0.400E+01",
       "  5           0.100E+02          ",
       "",
-      "    April 10, 2001   Julian Date = 100 days 18.00 hours           Nitrification, kg/day                        ",
+      "    April 10, 2001   Julian Date = 100 days 18.00 hours           Nitrification, kg/day     "
+      "                   ",
       "",
       "            2         3         4",
       "  2 0.000E+00 0.000E+00 0.000E+00",

@@ -25,7 +25,9 @@ inline std::unique_ptr<Model> OutputDeck(const DeckSpec& spec) {
   m.DAY_OF_MONTH = 10;
   m.DAY_TEXT = " 10";
   m.CALENDAR_YEAR = 2001;
-  m.DEGREE_TEXT = "\xF8" "C";
+  m.DEGREE_TEXT =
+      "\xF8"
+      "C";
   m.ESC_CHAR = "\x1B";
   return owner;
 }

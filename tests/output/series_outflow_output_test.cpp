@@ -82,9 +82,12 @@ TEST(TimeSeriesOutput, RowsOfThreeLocations) {
   WriteTimeSeries(m);
   for (Int j = 1; j <= 3; ++j) m.io.Close(m.TIME_SERIES_UNITS(j));
   const std::string expected[] = {
-      "   100.750     50.00      4.00     23.30      3.50    106.00     12.25      4.00     10.00      0.90      0.05 0.150E+03 0.300E+01 0.730E+01",
-      "   100.750     50.00      4.00     25.30      3.50    106.00     12.25      4.00     10.00      0.90      0.05 0.250E+03 0.500E+01 0.750E+01",
-      "   100.750     50.00      4.00     23.40     -1.25    106.00     13.00      4.00     10.00      0.90      0.00 0.150E+03 0.300E+01 0.730E+01",
+      "   100.750     50.00      4.00     23.30      3.50    106.00     12.25      4.00     10.00  "
+      "    0.90      0.05 0.150E+03 0.300E+01 0.730E+01",
+      "   100.750     50.00      4.00     25.30      3.50    106.00     12.25      4.00     10.00  "
+      "    0.90      0.05 0.250E+03 0.500E+01 0.750E+01",
+      "   100.750     50.00      4.00     23.40     -1.25    106.00     13.00      4.00     10.00  "
+      "    0.90      0.00 0.150E+03 0.300E+01 0.730E+01",
   };
   for (Int j = 1; j <= 3; ++j) {
     EXPECT_EQ(TempDir::Read("tsr_" + std::to_string(j)), CrLf({expected[j - 1]})) << j;
@@ -146,7 +149,8 @@ class WithdrawalOutflows : public ::testing::Test {
     }
     for (Int jwd = 1; jwd <= 2; ++jwd) {
       m.WITHDRAWAL_OWN_FILES(jwd) = true;
-      for (Int kind = 1; kind <= 4; ++kind) m.WITHDRAWAL_FILE_UNITS(jwd, kind) = 200 + 4 * jwd + kind;
+      for (Int kind = 1; kind <= 4; ++kind)
+        m.WITHDRAWAL_FILE_UNITS(jwd, kind) = 200 + 4 * jwd + kind;
     }
     // The spillway below withdrawal 1 re-aerates by the height of its fall.
     m.SPILLWAY_GAS_WITHDRAWAL(1, 1) = true;
@@ -168,7 +172,8 @@ class WithdrawalOutflows : public ::testing::Test {
   void Write() {
     Model& m = *owner_;
     for (Int kind = 1; kind <= 4; ++kind) {
-      for (Int j = 1; j <= 4; ++j) m.io.OpenNew(m.WITHDRAWAL_OUTPUT_UNITS(j, kind), Name("item", j, kind));
+      for (Int j = 1; j <= 4; ++j)
+        m.io.OpenNew(m.WITHDRAWAL_OUTPUT_UNITS(j, kind), Name("item", j, kind));
       for (Int jwd = 1; jwd <= 2; ++jwd) {
         m.io.OpenNew(m.WITHDRAWAL_FILE_UNITS(jwd, kind), Name("own", jwd, kind));
       }
@@ -193,10 +198,14 @@ class WithdrawalOutflows : public ::testing::Test {
 TEST_F(WithdrawalOutflows, ItemRows) {
   Write();
   const std::vector<std::vector<std::string>> rows = {
-      {" 100.750    2.00", " 100.750   20.00", " 100.750    105.    7.22", " 100.750    79.4    7.25"},
-      {" 100.750    5.00", " 100.750   15.00", " 100.750    300.    6.00", " 100.750    90.0    7.50"},
-      {" 100.750    1.00", " 100.750   20.00", " 100.750    104.    4.00", " 100.750    50.0    7.20"},
-      {" 100.750    0.00", " 100.750    0.00", " 100.750.000E+00.000E+00", " 100.750.000E+00.000E+00"},
+      {" 100.750    2.00", " 100.750   20.00", " 100.750    105.    7.22",
+       " 100.750    79.4    7.25"},
+      {" 100.750    5.00", " 100.750   15.00", " 100.750    300.    6.00",
+       " 100.750    90.0    7.50"},
+      {" 100.750    1.00", " 100.750   20.00", " 100.750    104.    4.00",
+       " 100.750    50.0    7.20"},
+      {" 100.750    0.00", " 100.750    0.00", " 100.750.000E+00.000E+00",
+       " 100.750.000E+00.000E+00"},
   };
   for (Int j = 1; j <= 4; ++j) {
     for (Int kind = 1; kind <= 4; ++kind) {

@@ -209,7 +209,6 @@ TEST(SnapshotOutput, WholeReportOfOneBranch) {
   EXPECT_EQ(m.SNAPSHOT_DATE_INDEX(1), 1);
 }
 
-
 // Lines first .. last (0-based, inclusive) of a file.
 std::vector<std::string> Lines(const std::string& bytes, std::size_t first, std::size_t last) {
   const std::vector<std::string> all = testing::LinesOf(bytes);
@@ -267,13 +266,17 @@ TEST(SnapshotOutput, TributaryAndWithdrawalLists) {
   const std::vector<std::string> tributaries = {
       "",
       "   Tributaries",
-      "     Segment     [ITR] =       3       3       3       3       3       3       3       3       3       3       3",
+      "     Segment     [ITR] =       3       3       3       3       3       3       3       3    "
+      "   3       3       3",
       "                               3",
-      "     Layer      [KTWB] =   2-  3    2-  3    2-  3    2-  3    2-  3    2-  3    2-  3    2-  3    2-  3    2-  3    2-  3",
+      "     Layer      [KTWB] =   2-  3    2-  3    2-  3    2-  3    2-  3    2-  3    2-  3    "
+      "2-  3    2-  3    2-  3    2-  3",
       "                          2-  3",
-      "     Inflow      [QTR] =    1.50    3.00    4.50    6.00    7.50    9.00   10.50   12.00   13.50   15.00   16.50",
+      "     Inflow      [QTR] =    1.50    3.00    4.50    6.00    7.50    9.00   10.50   12.00   "
+      "13.50   15.00   16.50",
       "                            18.0",
-      "     Temperature [TTR] =   11.00   12.00   13.00   14.00   15.00   16.00   17.00   18.00   19.00   20.00   21.00",
+      "     Temperature [TTR] =   11.00   12.00   13.00   14.00   15.00   16.00   17.00   18.00   "
+      "19.00   20.00   21.00",
       "                            22.0",
   };
   const std::size_t tributaries_at = IndexOf(report, "   Tributaries") - 1;
@@ -282,9 +285,11 @@ TEST(SnapshotOutput, TributaryAndWithdrawalLists) {
       "     Withdrawals",
       "       Segment            [IWD] =      3",
       "       Outflow (m^3/sec)  [QWD] =   6.00",
-      "       Layer              [KWD] =      1      2      3      4      5      6      7      8      9     10     11     12",
+      "       Layer              [KWD] =      1      2      3      4      5      6      7      8   "
+      "   9     10     11     12",
       "",
-      "       Outflow (m^3/sec)  [QSW] =   0.50   0.50   0.50   0.50   0.50   0.50   0.50   0.50   0.50   0.50   0.50   0.50",
+      "       Outflow (m^3/sec)  [QSW] =   0.50   0.50   0.50   0.50   0.50   0.50   0.50   0.50   "
+      "0.50   0.50   0.50   0.50",
       "",
       "     Withdrawals",
       "       Segment            [IWD] =      4",
@@ -304,7 +309,9 @@ TEST(SnapshotOutput, TributariesOnWithoutAnyGiveFourEmptyLines) {
   m.TRIBUTARIES_ON = true;
   m.STEP_TRIBUTARY_COUNT = 0;
   const std::string report = Snapshot(m);
-  const std::size_t at = IndexOf(report, "       Temperature  [TIN] =    8.25 \xF8" "C");
+  const std::size_t at = IndexOf(report,
+                                 "       Temperature  [TIN] =    8.25 \xF8"
+                                 "C");
   EXPECT_EQ(Lines(report, at + 1, at + 6),
             (std::vector<std::string>{"", "", "", "", "", " Outflows"}));
 }
@@ -502,6 +509,31 @@ TEST(SnapshotOutput, DistributedTributaryPrecipitationAndHeads) {
   };
   const std::size_t surface_at = IndexOf(report, "Surface calculations") - 1;
   EXPECT_EQ(Lines(report, surface_at, surface_at + 11), surface);
+}
+
+// The outlet lists of exactly 12 layers are followed by no empty line (only
+// the withdrawal lists are); a 13th layer continues after 33 blanks.
+TEST(SnapshotOutput, OutletListsOfTwelveAndThirteenLayers) {
+  for (const Int bottom : {13, 14}) {
+    WorkIn dir;
+    auto owner = SnapshotDeck();
+    Model& m = *owner;
+    m.K_BOTTOM(4) = bottom;
+    const std::string report = Snapshot(m);
+    const std::size_t at = IndexOf(report, "     Outlets");
+    const std::vector<std::string> lines = testing::LinesOf(report);
+    std::string layers = "       Layer             [KOUT] =";
+    for (Int k = 2; k <= 13; ++k) layers += std::string(k < 10 ? 6 : 5, ' ') + std::to_string(k);
+    EXPECT_EQ(lines[at + 1], layers);
+    if (bottom == 13) {
+      EXPECT_EQ(lines[at + 2].substr(0, 33), "       Outflow (m^3/sec) [QOUT] =");
+      EXPECT_EQ(lines[at + 3], "");
+      EXPECT_EQ(lines[at + 4], "Surface calculations");
+    } else {
+      EXPECT_EQ(lines[at + 2], std::string(33, ' ') + "     14");
+      EXPECT_EQ(lines[at + 4], std::string(33, ' ') + "   0.00");
+    }
+  }
 }
 
 }  // namespace

@@ -139,15 +139,24 @@ TEST(WaterbodyFiles, SpreadsheetRows) {
   m.SPREADSHEET_SEGMENTS(1, 1) = 2;
   m.SPREADSHEET_SEGMENTS(2, 1) = 3;
   const std::vector<std::string> expected = {
-      "                    Temperature          100.750    -0.500     3.500     12.50     3.500     12.75",
-      "                    Temperature          100.750    -1.500     2.500     13.50     2.500     13.75",
-      "                    Temperature          100.750    -2.500     1.500     m         1.500     14.75",
-      "Total dissolved solids, g/m^3            100.750    -0.500     3.500 0.102E+03     3.500 0.102E+03",
-      "Total dissolved solids, g/m^3            100.750    -1.500     2.500 0.103E+03     2.500 0.103E+03",
-      "Total dissolved solids, g/m^3            100.750    -2.500     1.500     m         1.500 0.104E+03",
-      "pH                                       100.750    -0.500     3.500 0.725E+01     3.500 0.725E+01",
-      "pH                                       100.750    -1.500     2.500 0.725E+01     2.500 0.725E+01",
-      "pH                                       100.750    -2.500     1.500     m         1.500 0.725E+01",
+      "                    Temperature          100.750    -0.500     3.500     12.50     3.500    "
+      " 12.75",
+      "                    Temperature          100.750    -1.500     2.500     13.50     2.500    "
+      " 13.75",
+      "                    Temperature          100.750    -2.500     1.500     m         1.500    "
+      " 14.75",
+      "Total dissolved solids, g/m^3            100.750    -0.500     3.500 0.102E+03     3.500 "
+      "0.102E+03",
+      "Total dissolved solids, g/m^3            100.750    -1.500     2.500 0.103E+03     2.500 "
+      "0.103E+03",
+      "Total dissolved solids, g/m^3            100.750    -2.500     1.500     m         1.500 "
+      "0.104E+03",
+      "pH                                       100.750    -0.500     3.500 0.725E+01     3.500 "
+      "0.725E+01",
+      "pH                                       100.750    -1.500     2.500 0.725E+01     2.500 "
+      "0.725E+01",
+      "pH                                       100.750    -2.500     1.500     m         1.500 "
+      "0.725E+01",
   };
   EXPECT_EQ(Written(m, m.SPREADSHEET_UNIT(1), WriteSpreadsheet), CrLf(expected));
   EXPECT_EQ(m.WATERBODY_DEEPEST_LAYER(1), 4);

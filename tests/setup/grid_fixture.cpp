@@ -18,6 +18,13 @@ std::unique_ptr<Model> MakeGridModel(const GridSpec& spec) {
   m.ALGAL_GROUP_COUNT = spec.groups;
   m.EPIPHYTON_GROUP_COUNT = spec.groups;
   m.CBOD_GROUP_COUNT = spec.groups;
+  m.TRIBUTARY_COUNT = spec.tributaries;
+  m.MAX_BRANCH_STRUCTURES = spec.structures;
+  m.WITHDRAWAL_COUNT = spec.withdrawals;
+  m.GATE_COUNT = spec.gates;
+  m.SPILLWAY_COUNT = spec.spillways;
+  m.PIPE_COUNT = spec.pipes;
+  m.PUMP_COUNT = spec.pumps;
   DeriveCounts(m);
   CreateModelStorage(m);
 

@@ -36,6 +36,14 @@ struct GridSpec {
   Real width = 10.0;        // m, layers 2 .. layers - 1 of every segment; rows 1 and layers are 0
   Real elws = 6.5;          // m, initial water surface of every segment
   Int groups = 0;           // generic, suspended-solids, algal, epiphyton and CBOD groups, each
+  // Counts of the inflow and outflow dimension card.
+  Int tributaries = 0;
+  Int structures = 0;  // outlet structures per branch, as read
+  Int withdrawals = 0;
+  Int gates = 0;
+  Int spillways = 0;
+  Int pipes = 0;
+  Int pumps = 0;
   std::vector<WaterbodySpec> waterbodies = {WaterbodySpec{}};
   std::vector<BranchSpec> branches = {BranchSpec{2, 4}};
 };

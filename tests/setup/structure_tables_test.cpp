@@ -35,8 +35,10 @@ TEST(StructureTables, InLineDeviceAtTheDownstreamSegmentAddsAnOutletSlot) {
     Int slots;  // outlet slots per branch afterwards
     bool withdrawals, tributaries;
   };
-  for (const Case& c : {Case{false, 4, 7, 3, false, false}, Case{false, 3, 7, 2, false, false},
-                        Case{true, 4, 0, 2, true, false}, Case{true, 4, 8, 2, true, true}}) {
+  // Every gate may withdraw (backwards at least) and deliver as a tributary
+  // (backwards into its upstream segment), wherever it sits.
+  for (const Case& c : {Case{false, 4, 7, 3, true, true}, Case{false, 3, 7, 2, true, true},
+                        Case{true, 4, 0, 2, true, true}, Case{true, 4, 8, 2, true, true}}) {
     DeckSpec spec = TwoWaterbodies();
     spec.gates = 1;
     spec.structures = 2;
@@ -64,6 +66,45 @@ TEST(StructureTables, InLineDeviceAtTheDownstreamSegmentAddsAnOutletSlot) {
     EXPECT_EQ(m.GATE_UPSTREAM_WATERBODY(1), 1) << at;
     EXPECT_EQ(m.GATE_DOWNSTREAM_BRANCH(1), c.downstream == 0 ? 0 : 2) << at;
     EXPECT_EQ(m.GATE_DOWNSTREAM_WATERBODY(1), c.downstream == 0 ? 0 : 2) << at;
+  }
+}
+
+TEST(StructureTables, PumpsSwitchTheTributariesOnOnlyWhenTheyDeliverSomewhere) {
+  for (const Int downstream : {0, 8}) {
+    DeckSpec spec = TwoWaterbodies();
+    spec.pumps = 1;
+    auto owner = MakeDeck(spec);
+    Model& m = *owner;
+    m.PUMPS_PRESENT = true;
+    m.PUMP_LATERAL(1) = false;
+    m.PUMP_UPSTREAM_SEGMENT(1) = 4;
+    m.PUMP_DOWNSTREAM_SEGMENT(1) = downstream;
+    SetUpStructureTables(m);
+    EXPECT_TRUE(m.WITHDRAWALS_ON) << downstream;
+    EXPECT_EQ(m.TRIBUTARIES_ON, downstream != 0) << downstream;
+  }
+}
+
+TEST(StructureTables, ReversibleOutletBranchesMustBeBranches) {
+  struct Case {
+    Int branch, lower;
+    const char* field;  // empty: accepted
+  };
+  for (const Case& c : {Case{1, 2, ""}, Case{0, 0, ""}, Case{1, 3, "PUMPBACK_LOWER_BRANCH"},
+                        Case{1, -1, "PUMPBACK_LOWER_BRANCH"}, Case{5, 2, "PUMPBACK_BRANCH"}}) {
+    auto owner = MakeDeck(TwoWaterbodies());
+    Model& m = *owner;
+    m.PUMPBACK_BRANCH = c.branch;
+    m.PUMPBACK_LOWER_BRANCH = c.lower;
+    const std::string stop = testing::InputStopMessage([&] { SetUpStructureTables(m); });
+    if (*c.field == '\0') {
+      EXPECT_EQ(stop, "(no stop)") << c.branch << " " << c.lower;
+      if (c.lower == 2) {
+        EXPECT_EQ(m.PUMPBACK_LOWER_WATERBODY, 2);
+      }
+    } else {
+      EXPECT_NE(stop.find(c.field), std::string::npos) << stop;
+    }
   }
 }
 

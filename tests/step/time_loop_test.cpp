@@ -311,6 +311,7 @@ TEST(FiniteGuard, ReportsTheFirstNonFiniteQuantityOfAnActiveCell) {
     testing::ScratchDirectory dir;
     testing::GridSpec spec;
     spec.layers = 8;
+    spec.elws = 5.5;  // below the top of layer 2 (6 m)
     auto model = testing::MakeGridModel(spec);
     Model& m = *model;
     testing::BuildGeometry(m);

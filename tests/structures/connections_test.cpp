@@ -70,8 +70,8 @@ TEST(Connections, IdenticalLayeringsMapEachLayerToItself) {
     EXPECT_DOUBLE_EQ(m->U(k, kUpstreamColumn), 0.1 * k);
     const Real up = 100.0 * k / m->DLT;
     const Real down = -50.0 * k / m->DLT;
-    EXPECT_DOUBLE_EQ(m->connections.UPSTREAM_HEAD_LAYER_FLOW(k, kJoined), up);
-    EXPECT_DOUBLE_EQ(m->connections.DOWNSTREAM_HEAD_LAYER_FLOW(k, kJoined), down);
+    EXPECT_DOUBLE_EQ(m->connections.UPSTREAM_HEAD_LAYER_FLOW(k, 2), up);
+    EXPECT_DOUBLE_EQ(m->connections.DOWNSTREAM_HEAD_LAYER_FLOW(k, 2), down);
     EXPECT_DOUBLE_EQ(m->Q_SOURCE_SINK(k, kJoined), -up + down);
   }
   // Constituents not in the active list are left alone.
@@ -126,7 +126,7 @@ TEST(Connections, RemappedHeadFlowsSumToTheBranchLayerFlows) {
                                     : m->connections.UPSTREAM_HEAD_LAYER_FLOW;
     Real sum = 0.0, source_sink = 0.0;
     for (Int k = 1; k <= fixtures::kLayers; ++k) {
-      sum += stored(k, kJoined);
+      sum += stored(k, 2);
       source_sink += m->Q_SOURCE_SINK(k, kJoined);
     }
     EXPECT_NEAR(sum, total, 1e-12);
@@ -146,10 +146,59 @@ TEST(Connections, HeadExchangeCarriesTheUpwindValueWithEachLayerFlow) {
   RemapUpstreamHeadFlows(*m);
   UpstreamHeadTransportFlux(*m, m->T_CURRENT, m->T_SOURCE_SINK);
   for (Int k = 2; k <= 6; ++k) {
-    const Real g = m->connections.UPSTREAM_HEAD_LAYER_FLOW(k, kJoined);
+    const Real g = m->connections.UPSTREAM_HEAD_LAYER_FLOW(k, 2);
     const Real value = g >= 0.0 ? 1000.0 + k : 2000.0 + k;
     EXPECT_DOUBLE_EQ(m->T_SOURCE_SINK(k, kJoined), -value * g) << k;
   }
+}
+
+TEST(Connections, TwoBranchesTiedIntoOneSegmentKeepTheirOwnFlows) {
+  // Branches 2 and 3, each a waterbody of its own, both take their upstream
+  // water from segment 3: each exchange carries its own branch's flows.
+  auto m = fixtures::MakeWaterbodies({{}, {}, {}});
+  const Real flow[] = {0.0, 0.0, 100.0, -40.0};  // volume per layer, by branch
+  for (Int jb : {2, 3}) {
+    m->BRANCH_UPSTREAM_HEAD_SEGMENT(jb) = kJoined;
+    const Int boundary = fixtures::FirstSegment(jb) - 1;
+    for (Int k = 2; k <= 6; ++k) {
+      m->VOLUME_UPSTREAM_HEAD(k, jb) = flow[jb] * k;
+      m->T_CURRENT(k, boundary) = 10.0 * jb + k;     // upwind of water entering the branch
+      m->T_CURRENT(k, boundary + 1) = 100.0 * jb + k;  // upwind of water coming back
+    }
+  }
+  for (Int jb : {2, 3}) {
+    SetCurrentBranch(*m, jb);
+    RemapUpstreamHeadFlows(*m);
+  }
+  for (Int jb : {2, 3}) {
+    SetCurrentBranch(*m, jb);
+    UpstreamHeadTransportFlux(*m, m->T_CURRENT, m->T_SOURCE_SINK);
+  }
+  for (Int k = 2; k <= 6; ++k) {
+    SCOPED_TRACE(k);
+    const Real q2 = flow[2] * k / m->DLT;
+    const Real q3 = flow[3] * k / m->DLT;
+    EXPECT_DOUBLE_EQ(m->connections.UPSTREAM_HEAD_LAYER_FLOW(k, 2), q2);
+    EXPECT_DOUBLE_EQ(m->connections.UPSTREAM_HEAD_LAYER_FLOW(k, 3), q3);
+    EXPECT_DOUBLE_EQ(m->Q_SOURCE_SINK(k, kJoined), -q2 - q3);
+    EXPECT_DOUBLE_EQ(m->T_SOURCE_SINK(k, kJoined), -(20.0 + k) * q2 - (300.0 + k) * q3);
+  }
+}
+
+TEST(Connections, SourceLayerWithoutThicknessCarriesNothing) {
+  // The branch's surface layer has dried to no thickness: its volume moves
+  // nothing, and the layers below still deliver theirs.
+  auto m = MakeJoined({}, {});
+  m->SURFACE_LAYER_THICKNESS(fixtures::FirstSegment(2)) = 0.0;
+  for (Int k = 2; k <= 6; ++k) m->VOLUME_UPSTREAM_HEAD(k, 2) = 100.0;
+  RemapUpstreamHeadFlows(*m);
+  UpstreamHeadTransportFlux(*m, m->T_CURRENT, m->T_SOURCE_SINK);
+  for (Int k = 1; k <= fixtures::kLayers; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(std::isfinite(m->Q_SOURCE_SINK(k, kJoined)));
+    EXPECT_TRUE(std::isfinite(m->T_SOURCE_SINK(k, kJoined)));
+  }
+  EXPECT_EQ(m->connections.UPSTREAM_HEAD_LAYER_FLOW(3, 2), 100.0 / m->DLT);
 }
 
 TEST(Connections, DownstreamExchangeOfASlopingBranchUsesTheLayersOfItsFlows) {
@@ -170,7 +219,7 @@ TEST(Connections, DownstreamExchangeOfASlopingBranchUsesTheLayersOfItsFlows) {
   DownstreamHeadTransportFlux(*m, m->T_CURRENT, m->T_SOURCE_SINK);
   for (Int k = 2; k <= 6; ++k) {
     SCOPED_TRACE(k);
-    const Real g = m->connections.DOWNSTREAM_HEAD_LAYER_FLOW(k, kJoined);
+    const Real g = m->connections.DOWNSTREAM_HEAD_LAYER_FLOW(k, 2);
     EXPECT_DOUBLE_EQ(g, 10.0 * k / m->DLT);
     EXPECT_DOUBLE_EQ(m->T_SOURCE_SINK(k, kJoined), 5.0 * k * g);
   }

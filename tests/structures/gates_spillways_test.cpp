@@ -97,6 +97,9 @@ TEST(GateFlows, RegimeTable) {
       {"reversed free weir", 96.0, 97.0, 3, 95.0, 10.0, -4.0 * std::pow(1.0, 1.5), 0.0},
       {"no downstream segment: head over the sill", 98.0, 0.0, 0, 95.0, 0.5,
        2.0 * std::pow(3.0, 1.5) * 0.5},
+      {"negative opening", 98.0, 95.0, 3, 95.5, -0.5, 0.0},
+      {"no downstream segment, sill below the outfall level: nothing flows back", -120.0, 0.0, 0,
+       -130.0, 0.5, 0.0},
       // Without a submerged rating, g2 = 2 is the reference elevation.
       {"free head from the reference elevation", 98.0, 94.5, 3, 95.0, 0.5,
        2.0 * std::pow(96.0, 1.5) * 0.5, 0.0, 2.0},
@@ -121,6 +124,8 @@ TEST(SpillwayFlows, RegimeTable) {
       {"reversed submerged", 97.5, 98.0, 3, 96.0, 0.0, -3.0 * std::sqrt(0.5)},
       {"reversed free", 96.5, 98.0, 3, 96.0, 0.0, -2.0 * std::pow(1.5, 1.5), 0.0},
       {"no downstream segment", 98.0, 0.0, 0, 96.0, 0.0, 2.0 * std::pow(2.0, 1.5)},
+      {"no downstream segment, crest below the outfall level: nothing flows back", -3.0, 0.0, 0,
+       -5.0, 0.0, 0.0},
   };
   for (const RegimeCase& c : cases) {
     auto m = StructureModel(c);

@@ -81,12 +81,14 @@ TEST(PipeFlows, NoFlowBelowTheInvertsOrWithoutDepthAtTheHigherEnd) {
   }
 }
 
-// The steady state of the discretised equations for a horizontal pipe
-// running full: time derivatives gone and implicit and explicit halves
+// The steady state of the discretised equations for a pipe running full
+// (depths perpendicular to its axis, which falls at sin_theta): time derivatives gone and implicit and explicit halves
 // merged, the three continuity and four momentum equations in the unknowns
 // x = (V1, h2, V3, h4, V5, h6, V7), solved by Newton's method.
-std::array<Real, 7> SteadyResidual(const std::array<Real, 7>& x, Real hup, Real hdn) {
+std::array<Real, 7> SteadyResidual(const std::array<Real, 7>& x, Real hup, Real hdn,
+                                   Real sin_theta) {
   const Real g = Model::GRAVITY;
+  const Real cos_theta = std::sqrt(1.0 - sin_theta * sin_theta);
   const Real dx = kLength / 3.0;
   const Real ratio = CircularFlowArea(2.0, kDiameter) / CircularTopWidth(2.0, kDiameter);
   const Real radius = CircularFlowArea(2.0, kDiameter) / CircularWettedPerimeter(2.0, kDiameter);
@@ -99,7 +101,8 @@ std::array<Real, 7> SteadyResidual(const std::array<Real, 7>& x, Real hup, Real 
     } else {
       const Real v = point(i);
       const Real upwind = i == 1 ? 0.0 : point(i - 2);  // flow towards the downstream end
-      r[i - 1] = v * (v - upwind) / dx + g * (point(i + 1) - point(i - 1)) / dx +
+      r[i - 1] = v * (v - upwind) / dx + g / cos_theta * (point(i + 1) - point(i - 1)) / dx -
+                 g * sin_theta +
                  g * kManning * kManning * std::fabs(v) * v / std::pow(radius, 4.0 / 3.0) +
                  0.5 * kLoss * v * std::fabs(v) / kLength;
     }
@@ -107,16 +110,16 @@ std::array<Real, 7> SteadyResidual(const std::array<Real, 7>& x, Real hup, Real 
   return r;
 }
 
-Real SteadyFlow(Real hup, Real hdn) {
+Real SteadyFlow(Real hup, Real hdn, Real sin_theta = 0.0) {
   std::array<Real, 7> x = {1.0, hup, 1.0, (hup + hdn) / 2, 1.0, hdn, 1.0};
   for (int iteration = 0; iteration < 50; ++iteration) {
-    const std::array<Real, 7> r = SteadyResidual(x, hup, hdn);
+    const std::array<Real, 7> r = SteadyResidual(x, hup, hdn, sin_theta);
     Real jac[7][8];
     for (int j = 0; j < 7; ++j) {
       std::array<Real, 7> xp = x;
       const Real step = 1e-7 * std::max(1.0, std::fabs(x[j]));
       xp[j] += step;
-      const std::array<Real, 7> rp = SteadyResidual(xp, hup, hdn);
+      const std::array<Real, 7> rp = SteadyResidual(xp, hup, hdn, sin_theta);
       for (int i = 0; i < 7; ++i) jac[i][j] = (rp[i] - r[i]) / step;
     }
     for (int i = 0; i < 7; ++i) jac[i][7] = -r[i];
@@ -157,6 +160,41 @@ TEST(PipeFlows, DrownedHorizontalPipeSettlesOnTheSteadyFlowOfTheScheme) {
   EXPECT_NEAR(m->Q_PIPE(1), last, 1e-9 * expected);
 }
 
+// A 30 m pipe whose invert falls 1 m, drowned at both ends.
+std::unique_ptr<Model> MakeSlopedPipeModel(Real upstream_level, Real downstream_level) {
+  auto m = MakePipeModel(upstream_level, downstream_level);
+  m->EL_PIPE_UPSTREAM_INVERT(1) = kInvert + 0.5;
+  m->EL_PIPE_DOWNSTREAM_INVERT(1) = kInvert - 0.5;
+  return m;
+}
+
+TEST(PipeFlows, SlopedPipeBetweenEqualLevelsStaysAtRest) {
+  fixtures::ScratchDirectory scratch;
+  auto m = MakeSlopedPipeModel(9.5, 9.5);
+  for (Int nit = 0; nit < 50; ++nit) {
+    PipeFlows(*m, nit, 100.0);
+    ASSERT_NEAR(m->Q_PIPE(1), 0.0, 1e-9) << "step " << nit;
+  }
+}
+
+TEST(PipeFlows, DrownedSlopedPipeSettlesOnTheSteadyFlowOfTheScheme) {
+  fixtures::ScratchDirectory scratch;
+  const Real zu = 9.5;
+  const Real zd = 9.3;
+  auto m = MakeSlopedPipeModel(zu, zd);
+  for (Int nit = 0; nit < 400; ++nit) PipeFlows(*m, nit, 100.0);
+  // The outer depths of the solver: perpendicular to the axis from the
+  // invert line extended by one spacing (5 m) beyond each end.
+  const Real sin_theta = 1.0 / kLength;
+  const Real cos_theta = std::sqrt(1.0 - sin_theta * sin_theta);
+  const Real drop = sin_theta * kLength / 6.0;
+  const Real hup = cos_theta * (zu - (kInvert + 0.5 + drop));
+  const Real hdn = cos_theta * (zd - (kInvert - 0.5 - drop));
+  const Real expected = SteadyFlow(hup, hdn, sin_theta);
+  EXPECT_GT(expected, 0.5);
+  EXPECT_NEAR(m->Q_PIPE(1), expected, 1e-6 * expected);
+}
+
 TEST(PipeFlows, RepeatedFirstStepStartsAgainFromRest) {
   fixtures::ScratchDirectory scratch;
   // First step of a cold start (NIT = 0), rejected and tried again with half
@@ -192,6 +230,30 @@ TEST(PipeFlows, RepeatedFirstStepStartsAgainFromRest) {
   PipeFlows(*bare, 0, 100.0);
   EXPECT_TRUE(std::isfinite(bare->Q_PIPE(1)));
   EXPECT_GT(bare->Q_PIPE(1), 0.0);
+}
+
+TEST(PipeFlows, RepeatedLaterStepMatchesAFreshTry) {
+  fixtures::ScratchDirectory scratch;
+  // A later step (the sub-steps follow the pipe's maximum velocity) rejected
+  // and tried again with half the step gives the flow of a model that tried
+  // the half step at once.
+  auto fresh = MakePipeModel(9.5, 7.6);
+  auto m = MakePipeModel(9.5, 7.6);
+  for (Int nit = 0; nit < 3; ++nit) {
+    PipeFlows(*fresh, nit, 100.0);
+    PipeFlows(*m, nit, 100.0);
+  }
+  SavePipeState(*m);
+  m->Z(3) = 10.0 - 9.9;  // the rejected try saw other levels
+  PipeFlows(*m, 3, 100.0);
+  ASSERT_NE(m->pipes.PIPE_MAX_VELOCITY(1), fresh->pipes.PIPE_MAX_VELOCITY(1));
+  RestorePipeState(*m);
+  m->Z(3) = 10.0 - 9.5;
+  m->DLT = fresh->DLT = 30.0;
+  PipeFlows(*m, 3, 100.0);
+  PipeFlows(*fresh, 3, 100.0);
+  EXPECT_EQ(m->Q_PIPE(1), fresh->Q_PIPE(1));
+  EXPECT_EQ(m->pipes.PIPE_MAX_VELOCITY(1), fresh->pipes.PIPE_MAX_VELOCITY(1));
 }
 
 TEST(PipeFlows, PipeOutOfTheModelDischargesFreely) {

@@ -141,6 +141,8 @@ TEST(SelectiveWithdrawal, SmallFlowInAGradientComesFromTheOutletLayer) {
       {"outlet above the water is moved to the surface", 105.0, 2, 7, 2},
       {"outlet below the bottom is moved to the bottom layer", 90.0, 2, 7, 7},
       {"bottom limit above the outlet moves it to the surface", 94.5, 2, 4, 2},
+      {"moved to the surface above its top limit: the nearest layer within the limits", 94.5, 4, 5,
+       4},
   };
   for (const Sink sink : {Sink::kStructurePoint, Sink::kWithdrawal}) {
     for (const Case& c : cases) {

@@ -1,6 +1,6 @@
-// A small model in memory for the structure and connection tests: two
-// waterbodies of one horizontal branch each, with boundary segments around
-// every branch.
+// A small model in memory for the structure and connection tests: two (or
+// more) waterbodies of one horizontal branch each, with boundary segments
+// around every branch.
 //
 //   segment   1 | 2 3 4 | 5     6 | 7 8 9 | 10
 //   branch        1                 2
@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../platform/test_support.h"
 
@@ -34,11 +35,12 @@ struct WaterbodyLayout {
 };
 
 constexpr Int kLayers = 12;
-constexpr Int kSegments = 10;
 constexpr Real kSegmentLength = 100.0;  // m
 
-inline Int FirstSegment(Int branch) { return branch == 1 ? 2 : 7; }
-inline Int LastSegment(Int branch) { return branch == 1 ? 4 : 9; }
+// Every waterbody takes five segments: a boundary segment, three active ones
+// and a boundary segment.
+inline Int FirstSegment(Int branch) { return 5 * (branch - 1) + 2; }
+inline Int LastSegment(Int branch) { return 5 * (branch - 1) + 4; }
 
 // Sets the geometry of column i of a waterbody: layer tops, widths, face
 // areas and the surface-layer values.  Tests call it again after changing a
@@ -58,13 +60,15 @@ inline void SetColumn(Model& m, Int i, const WaterbodyLayout& w) {
   m.BHRKT1_PREVIOUS(i) = w.width * w.layer_height;
 }
 
-inline std::unique_ptr<Model> MakeTwoWaterbodies(const WaterbodyLayout& first,
-                                                 const WaterbodyLayout& second, Int pipes = 0) {
+// One waterbody of one branch per layout, in order.
+inline std::unique_ptr<Model> MakeWaterbodies(const std::vector<WaterbodyLayout>& layouts,
+                                              Int pipes = 0) {
   auto model = std::make_unique<Model>();
   Model& m = *model;
-  m.WATERBODY_COUNT = 2;
-  m.BRANCH_COUNT = 2;
-  m.SEGMENT_COUNT = kSegments;
+  const Int count = static_cast<Int>(layouts.size());
+  m.WATERBODY_COUNT = count;
+  m.BRANCH_COUNT = count;
+  m.SEGMENT_COUNT = 5 * count;
   m.LAYER_COUNT = kLayers;
   m.PIPE_COUNT = pipes;
   DeriveCounts(m);
@@ -73,9 +77,8 @@ inline std::unique_ptr<Model> MakeTwoWaterbodies(const WaterbodyLayout& first,
   AllocateCulvertArrays(m);
   AllocatePipeArrays(m);
 
-  const WaterbodyLayout* layout[] = {&first, &second};
-  for (Int jw = 1; jw <= 2; ++jw) {
-    const WaterbodyLayout& w = *layout[jw - 1];
+  for (Int jw = 1; jw <= count; ++jw) {
+    const WaterbodyLayout& w = layouts[static_cast<std::size_t>(jw - 1)];
     const Int jb = jw;
     m.WATERBODY_FIRST_BRANCH(jw) = jb;
     m.WATERBODY_LAST_BRANCH(jw) = jb;
@@ -93,6 +96,11 @@ inline std::unique_ptr<Model> MakeTwoWaterbodies(const WaterbodyLayout& first,
   }
   m.DLT = 10.0;
   return model;
+}
+
+inline std::unique_ptr<Model> MakeTwoWaterbodies(const WaterbodyLayout& first,
+                                                 const WaterbodyLayout& second, Int pipes = 0) {
+  return MakeWaterbodies({first, second}, pipes);
 }
 
 using testing::ScratchDirectory;
