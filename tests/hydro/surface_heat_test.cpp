@@ -533,10 +533,10 @@ TEST(SurfaceHeatIce, InitialIceThinnerThanTheBalanceKeepsIsRejected) {
                         {"3 mm where ice is off", 2, "0.003", "  DETAIL", 0}};
   for (const Case& c : cases) {
     testing::DeckCopy deck("tests/input/data/dense");
-    testing::EditField(deck, "INIT CND", c.waterbody, 2, c.thickness);
-    testing::EditField(deck, "ICE COVE", 1, 2, c.method);
+    testing::EditField(deck, "initial", c.waterbody, 2, c.thickness);
+    testing::EditField(deck, "ice", 1, 2, c.method);
     const auto lines = deck.Lines();
-    const long line = static_cast<long>(testing::FindLine(lines, "INIT CND", c.waterbody)) + 1;
+    const long line = static_cast<long>(testing::FindLine(lines, "initial", c.waterbody)) + 1;
     const auto run = testing::RunStartUp(deck.Dir());
     EXPECT_EQ(run.status, c.status) << c.what << ": " << run.message;
     if (c.status == 2) {

@@ -155,7 +155,7 @@ TEST(ControlFile, ExampleDeckReadsToTheEnd) {
 // reads the same.
 TEST(ControlFile, NoEpiphytonGroups) {
   DeckCopy deck(kExample);
-  testing::EditField(deck, "CONSTIT", 1, 4, "0");
+  testing::EditField(deck, "groups", 1, 4, "0");
   const auto run = RunStartUp(deck.Dir());
   ASSERT_EQ(run.status, 0) << run.message;
   EXPECT_EQ(run.model->EPIPHYTON_GROUP_DIM, 1);

@@ -89,7 +89,7 @@ TEST(OptionSwitches, DenseDeck) {
 // segment of branch 3, which names branch 1's downstream segment.
 TEST(OptionSwitches, ContinuingBranches) {
   DeckCopy deck("tests/input/data/dense");
-  testing::EditField(deck, "BRANCH G", 1, 4, "16");
+  testing::EditField(deck, "branch", 1, 4, "16");
   const auto run = RunStartUp(deck.Dir());
   ASSERT_EQ(run.status, 0) << run.message;
   const Model& m = *run.model;
@@ -180,7 +180,7 @@ TEST(Clearing, StartingValues) {
 
 TEST(Clearing, ConstituentsOff) {
   DeckCopy deck("tests/input/data/dense");
-  testing::EditField(deck, "CST COMP", 1, 1, "OFF");
+  testing::EditField(deck, "constit", 1, 1, "OFF");
   const auto run = RunStartUp(deck.Dir());
   ASSERT_EQ(run.status, 0) << run.message;
   const Model& m = *run.model;

@@ -112,7 +112,7 @@ std::vector<std::pair<std::string, std::uint64_t>> Items(Model& m,
 }
 
 // The deck asks for a restart.
-void AskForRestart(DeckCopy& deck) { testing::EditField(deck, "RESTART", 1, 3, "ON"); }
+void AskForRestart(DeckCopy& deck) { testing::EditField(deck, "restart", 1, 3, "ON"); }
 
 TEST(Restart, ReadsBackBitIdentical) {
   DeckCopy deck("tests/input/data/dense");

@@ -89,17 +89,17 @@ TEST(ReadControlHead, ReadsTheTitleBlockAndTheDimensionCards) {
       {"BARRIER_COUNT", m.BARRIER_COUNT},     {"WITHDRAWAL_COUNT", m.WITHDRAWAL_COUNT},
       {"GATE_COUNT", m.GATE_COUNT},           {"SPILLWAY_COUNT", m.SPILLWAY_COUNT},
       {"PIPE_COUNT", m.PIPE_COUNT},           {"PUMP_COUNT", m.PUMP_COUNT},
-      {"GENERIC", m.GENERIC_CONSTITUENT_COUNT}, {"SS", m.SUSPENDED_SOLIDS_COUNT},
+      {"generic", m.GENERIC_CONSTITUENT_COUNT}, {"SS", m.SUSPENDED_SOLIDS_COUNT},
       {"ALGAE", m.ALGAL_GROUP_COUNT},         {"EPIPHYTON", m.EPIPHYTON_GROUP_COUNT},
-      {"CBOD", m.CBOD_GROUP_COUNT},           {"DATE_LIST_CAPACITY", m.DATE_LIST_CAPACITY},
+      {"demand", m.CBOD_GROUP_COUNT},           {"DATE_LIST_CAPACITY", m.DATE_LIST_CAPACITY},
       {"CONSTITUENT_COUNT", m.CONSTITUENT_COUNT}, {"TRIBUTARY_CAPACITY", m.TRIBUTARY_CAPACITY},
       {"WITHDRAWAL_CAPACITY", m.WITHDRAWAL_CAPACITY}};
   const std::map<std::string, Int> expected = {
       {"WATERBODY_COUNT", 1}, {"BRANCH_COUNT", 2}, {"SEGMENT_COUNT", 9}, {"LAYER_COUNT", 6},
       {"TRIBUTARY_COUNT", 1}, {"MAX_BRANCH_STRUCTURES", 2}, {"BARRIER_COUNT", 0},
       {"WITHDRAWAL_COUNT", 1}, {"GATE_COUNT", 1}, {"SPILLWAY_COUNT", 0}, {"PIPE_COUNT", 0},
-      {"PUMP_COUNT", 1}, {"GENERIC", 1}, {"SS", 2}, {"ALGAE", 2}, {"EPIPHYTON", 0},
-      {"CBOD", 1}, {"DATE_LIST_CAPACITY", 5}, {"CONSTITUENT_COUNT", 21},
+      {"PUMP_COUNT", 1}, {"generic", 1}, {"SS", 2}, {"ALGAE", 2}, {"EPIPHYTON", 0},
+      {"demand", 1}, {"DATE_LIST_CAPACITY", 5}, {"CONSTITUENT_COUNT", 21},
       {"TRIBUTARY_CAPACITY", 3}, {"WITHDRAWAL_CAPACITY", 3}};
   EXPECT_EQ(counts, expected);
 
@@ -111,8 +111,8 @@ TEST(ReadControlHead, ReadsTheTitleBlockAndTheDimensionCards) {
 
 TEST(ReadControlHead, ClampsNegativeCountsAndReadsBlankFieldsAsZero) {
   std::vector<std::string> lines = FixtureLines();
-  lines[18] = CardLine("IN/OUTFL", {1, 2, 0, 1, -2, 0, 0, 1});
-  lines[21] = CardLine("CONSTIT", {1, -4, 2});  // fields 4 and 5 blank
+  lines[18] = CardLine("devices", {1, 2, 0, 1, -2, 0, 0, 1});
+  lines[21] = CardLine("groups", {1, -4, 2});  // fields 4 and 5 blank
   TempDir dir;
   WriteDeck(dir, lines);
   testing::WorkingDirectory in(dir.File(""));
@@ -155,7 +155,7 @@ TEST(Program, StopsWithOneLineAfterAHeadOnlyDeckOrOnABadHead) {
       // A valid head is read whole; the head-only fixture then ends where
       // card 1 of the rest of the control file should start.
       {"valid head", true, 0, {}, 2, {"rv_con.npt, line 26: the file ends early"}},
-      {"negative count", true, 0, {{19, CardLine("IN/OUTFL", {1, 2, 0, 1, -1, 0, 0, 1})}}, 2,
+      {"negative count", true, 0, {{19, CardLine("devices", {1, 2, 0, 1, -1, 0, 0, 1})}}, 2,
        {"rv_con.npt, line 26: the file ends early"}},
       {"no control file", false, 0, {}, 2, {"rv_con.npt"}},
       {"malformed grid field", true, 0, {{16, "GRID           1       2     9x6       6"}}, 2,
@@ -165,7 +165,7 @@ TEST(Program, StopsWithOneLineAfterAHeadOnlyDeckOrOnABadHead) {
       {"ends in the title block", true, 8, {}, 2, {"rv_con.npt"}},
       {"ends before the list card", true, 23, {}, 2, {"rv_con.npt"}},
       {"storage that cannot be had", true, 0,
-       {{16, CardLine("GRID", {1, 2, 100000, 99999999})}}, 2, {"storage"}},
+       {{16, CardLine("grid", {1, 2, 100000, 99999999})}}, 2, {"storage"}},
   };
   for (const ProgramCase& c : cases) {
     SCOPED_TRACE(c.name);

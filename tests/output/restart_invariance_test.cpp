@@ -99,10 +99,10 @@ struct InvarianceDeck {
 void ExpectRestartInvariance(const InvarianceDeck& d) {
   const auto prepare = [&d](DeckCopy& deck) {
     // Restart files from the middle day on, every half day.
-    EditField(deck, "RESTART", 1, 1, "ON");
-    EditField(deck, "RESTART", 1, 2, "1");
-    EditField(deck, "RSO DATE", 1, 1, d.middle_day);
-    EditField(deck, "RSO FREQ", 1, 1, "0.5");
+    EditField(deck, "restart", 1, 1, "ON");
+    EditField(deck, "restart", 1, 2, "1");
+    EditField(deck, "rst-day", 1, 1, d.middle_day);
+    EditField(deck, "rst-frq", 1, 1, "0.5");
     if (d.edit) d.edit(deck);
   };
   DeckCopy whole(d.source);
@@ -116,17 +116,17 @@ void ExpectRestartInvariance(const InvarianceDeck& d) {
 
   DeckCopy stopped(d.source);
   prepare(stopped);
-  EditField(stopped, "TIME CON", 1, 2, d.middle_day);
+  EditField(stopped, "period", 1, 2, d.middle_day);
   const Run first_part = RunProgram(stopped.Dir());
   ASSERT_EQ(first_part.status, 0) << first_part.errors;
   const std::string restart_file = "rso" + std::string(d.middle_day).substr(0, std::string(d.middle_day).find('.')) + ".opt";
   ASSERT_TRUE(fs::exists(stopped.File(restart_file))) << restart_file;
 
   // The same directory continues: the end day back, the restart asked for.
-  EditField(stopped, "TIME CON", 1, 2, d.end_day);
-  EditField(stopped, "RESTART", 1, 3, "ON");
+  EditField(stopped, "period", 1, 2, d.end_day);
+  EditField(stopped, "restart", 1, 3, "ON");
   auto lines = stopped.Lines();
-  lines[testing::FindLine(lines, "RSI FILE", 1)] = "RSI FILE" + restart_file;
+  lines[testing::FindLine(lines, "f-rstin", 1)] = "f-rstin" + restart_file;
   stopped.SetLines(lines);
   const Run second_part = RunProgram(stopped.Dir());
   ASSERT_EQ(second_part.status, 0) << second_part.errors;
@@ -158,7 +158,7 @@ TEST(RestartInvariance, DISABLED_ARestartContinuesAsTheUninterruptedRun) {
       // Kinetics every third step; the middle day falls between updates
       // unless the steps happen to line up.
       {"examples/reservoir", "102.0", "101.0",
-       [](DeckCopy& deck) { EditField(deck, "CST COMP", 1, 3, "3"); }},
+       [](DeckCopy& deck) { EditField(deck, "constit", 1, 3, "3"); }},
   };
   for (const InvarianceDeck& d : decks) {
     SCOPED_TRACE(d.source);

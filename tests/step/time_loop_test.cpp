@@ -255,7 +255,7 @@ TEST(TimeLoop, ExampleDeckTakesItsScheduledSteps) {
 // start day is its end day still takes one full step.
 TEST(TimeLoop, RunEndingOnItsStartDayTakesOneStep) {
   testing::DeckCopy deck("examples/reservoir");
-  testing::EditField(deck, "TIME CON", 1, 2, "100.0");
+  testing::EditField(deck, "period", 1, 2, "100.0");
   rec = Record{};
   const DeckRun r = RunDeck(deck, StartAndRun<kClockOnly>);
   ASSERT_EQ(r.status, 0) << r.console;
