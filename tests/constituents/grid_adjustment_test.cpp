@@ -169,6 +169,7 @@ TEST(GridAdjustment, SlopedFillAndDrainKeepsTheBalancesAcrossMovedBottoms) {
   const std::vector<Case> cases = {
       {"segments leave and join", 2, {7, 9, 11}},
       {"a lowered column stays in the branch", 1, {7, 7, 11}},
+      {"a lowered column upstream of the branch stays out", 1, {7, 11}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,6 +191,14 @@ TEST(GridAdjustment, SlopedFillAndDrainKeepsTheBalancesAcrossMovedBottoms) {
     }
     EXPECT_GE(adds, 3);
     EXPECT_GE(removals, 3);
+    // Segments join and leave at the upstream end only, a range at a time.
+    for (const std::string& n : notices) {
+      const std::size_t through = n.find(" through ");
+      if (through == std::string::npos) continue;
+      const int from = std::stoi(n.substr(n.rfind(' ', through - 1) + 1));
+      const int to = std::stoi(n.substr(through + 9));
+      EXPECT_LE(from, to) << n;
+    }
     Int lowered = 0;
     Int raised = 0;
     for (const std::string& line : FileLines(b, "rv.wrn")) {

@@ -206,5 +206,28 @@ TEST(GridEdges, LowWaterGuardKeepsTheLastLayer) {
   }
 }
 
+// On a sloped branch only the branch's own segments decide where it starts:
+// a shallow boundary column beyond its downstream end leaves the branch
+// whole when a layer is added.
+TEST(GridEdges, ShallowBoundaryColumnKeepsTheSlopedBranch) {
+  BasinSpec spec;
+  spec.slope = 0.0002;
+  auto basin = MakeBasin(spec);
+  Basin& b = *basin;
+  Model& m = b.m();
+  const Int kt = m.KT(1);
+  const Int cus = m.CUS(1);
+  const Int beyond = m.BRANCH_DOWNSTREAM_SEGMENT(1) + 1;
+  m.K_BOTTOM(beyond) = kt - 2;
+  m.K_BOTTOM_INITIAL(beyond) = kt - 2;
+  SetLevel(b, m.EL_LAYER_TOP(kt, cus) + m.LAYER_HEIGHT(kt - 1, 1));
+  testing::FinishStep(b);
+  EXPECT_EQ(m.KT(1), kt - 1);
+  EXPECT_EQ(m.CUS(1), cus);
+  for (const std::string& line : FileLines(b, "snp.opt")) {
+    EXPECT_EQ(line.find("segments"), std::string::npos) << line;
+  }
+}
+
 }  // namespace
 }  // namespace rv
