@@ -47,6 +47,10 @@ void RestoreCarriedState(Model& m) {
   if (!m.RESTART_IN) return;
   if (m.restart.CARRIED_STATE_READ) {
     PutBackCarriedState(m);
+    // The copies a repeated step starts from, as the end of the writing
+    // step took them.
+    CopyWhole(m.SURFACE_LAYER_WIDTH, m.SURFACE_LAYER_WIDTH_SAVED);
+    CopyWhole(m.SURFACE_LAYER_CENTRE_SPACING, m.SURFACE_LAYER_CENTRE_SPACING_SAVED);
   } else {
     DeriveEpiphytonPerVolume(m);
   }

@@ -5,7 +5,7 @@ namespace rv {
 
 struct Model;
 
-// On a restart, once the geometry is set up: the state that the run carries
+// On a restart, once the geometry and the initial state are set up: the state that the run carries
 // from step to step beyond the twelve saved records (the current upstream
 // segments and lowered bottoms, epiphyton per volume, the reversible-outlet
 // flags, the pipe state) is put back from the carried-state record; a file

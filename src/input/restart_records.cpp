@@ -181,6 +181,42 @@ void VisitCarriedStateRecord(Model& m, RestartItemVisitor& v) {
   array("K_BOTTOM_INTERFACE", m.K_BOTTOM_INTERFACE);
   array("SINGLE_LAYER_SEGMENT", m.SINGLE_LAYER_SEGMENT);
   array("WATERBODY_DEEPEST_LAYER", m.WATERBODY_DEEPEST_LAYER);
+  // The surface cells as the step left them (the set-up's geometry of a
+  // restart forms them anew from Z, not bit for bit as the steps do) and
+  // the face thickness and flows that the next step's momentum terms start
+  // from.
+  array("SURFACE_LAYER_THICKNESS", m.SURFACE_LAYER_THICKNESS);
+  array("SURFACE_LAYER_THICKNESS_NEW", m.SURFACE_LAYER_THICKNESS_NEW);
+  array("SURFACE_LAYER_THICKNESS_DOWNSTREAM_FACE", m.SURFACE_LAYER_THICKNESS_DOWNSTREAM_FACE);
+  array("SURFACE_LAYER_AREA", m.SURFACE_LAYER_AREA);
+  array("SURFACE_LAYER_AREA_NEW", m.SURFACE_LAYER_AREA_NEW);
+  array("SURFACE_LAYER_WIDTH", m.SURFACE_LAYER_WIDTH);
+  array("SURFACE_LAYER_VOLUME", m.SURFACE_LAYER_VOLUME);
+  array("BHRKT1", m.BHRKT1);
+  array("BHRKT1_PREVIOUS", m.BHRKT1_PREVIOUS);
+  array("SURFACE_LAYER_CENTRE_SPACING", m.SURFACE_LAYER_CENTRE_SPACING);
+  array("DEPTH", m.DEPTH);
+  array("DEPTH_LAYER_CENTRE", m.DEPTH_LAYER_CENTRE);
+  array("Q", m.Q);
+  array("FACE_FORCE_SUM", m.FACE_FORCE_SUM);
+  array("VERTICAL_DIFFUSIVITY", m.VERTICAL_DIFFUSIVITY);
+  array("HORIZONTAL_DIFFUSIVITY", m.HORIZONTAL_DIFFUSIVITY);
+  // The densities of the step's start, which the outlets of the next step
+  // draw their layers by before the hydrodynamics forms them anew.
+  array("RHO", m.RHO);
+  array("SURFACE_LAYER_THICKNESS_DOWNSTREAM_FACE_SAVED",
+        m.SURFACE_LAYER_THICKNESS_DOWNSTREAM_FACE_SAVED);
+  // The momentum terms of the shared hydrodynamic field beyond those of
+  // record 11.
+  array("VERTICAL_SHEAR_SQUARED", m.VERTICAL_SHEAR_SQUARED);
+  array("INTERFACE_SHEAR_STRESS", m.INTERFACE_SHEAR_STRESS);
+  array("BOUNDARY_FRICTION", m.BOUNDARY_FRICTION);
+  array("HORIZONTAL_MOMENTUM_ADVECTION", m.HORIZONTAL_MOMENTUM_ADVECTION);
+  array("HORIZONTAL_MOMENTUM_DISPERSION", m.HORIZONTAL_MOMENTUM_DISPERSION);
+  array("HORIZONTAL_PRESSURE_GRADIENT", m.HORIZONTAL_PRESSURE_GRADIENT);
+  array("VERTICAL_MOMENTUM_ADVECTION", m.VERTICAL_MOMENTUM_ADVECTION);
+  array("HORIZONTAL_PRESSURE_GRADIENT_NEW", m.HORIZONTAL_PRESSURE_GRADIENT_NEW);
+  array("BOTTOM_SLOPE_GRAVITY", m.BOTTOM_SLOPE_GRAVITY);
   // Epiphyton per cell volume, the integrated form.
   array("EPIPHYTON_PER_VOLUME", m.EPIPHYTON_PER_VOLUME);
   // The reversible outlet: its direction flags and the branch outflow

@@ -44,9 +44,9 @@ void SetUpModel(Model& m) {
   ResolveAvoidanceRules(m);           // step 28, with avoidance rules on
   StampRun(m);                        // step 29
   SetUpGeometry(m);                   // step 30, ending with the transport weights
-  RestoreCarriedState(m);             // on a restart, the state beyond the saved records
   CheckSpecifiedPlacements(m);        // placements need the layer elevations
   SetInitialConditions(m);            // step 31
+  RestoreCarriedState(m);             // on a restart, the state beyond the saved records
   StartCalendarAndInputs(m);          // step 32
   OpenOutputFiles(m);                 // steps 33 (restart), 34 (cold start) and 35
 }

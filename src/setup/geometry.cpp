@@ -87,6 +87,11 @@ void SetBranchTables(Model& m) {
         m.SINGLE_LAYER_SEGMENT(i) = m.K_BOTTOM(i) == kt;
         if (m.K_BOTTOM(i) - kt < m.BRANCH_MIN_LAYERS(jb) - 1) cus = i + 1;
       }
+      if (cus > ds) {
+        StopInputError(Place(jw, jb, ds) + ": no segment of the branch has the " +
+                       std::to_string(m.BRANCH_MIN_LAYERS(jb)) +
+                       " active layers of BRANCH_MIN_LAYERS, so the branch has no active segment");
+      }
       m.CUS(jb) = cus;
 
       if (m.UPSTREAM_EXTERNAL_HEAD(jb)) m.K_BOTTOM(cus - 1) = m.K_BOTTOM(cus);

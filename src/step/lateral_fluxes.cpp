@@ -129,9 +129,9 @@ void PlaceByArea(Model& m, Int jt, Int kt, Int kb, Int i) {
       }
     }
   }
-  top = std::max(top, kt);
+  // Within the active column; a placement wholly below it enters the bottom layer.
+  top = std::min(std::max(top, kt), kb);
   bottom = std::max(std::min(bottom, kb), top);
-  top = std::min(top, bottom);
   Real area = 0.0;
   for (Int k = top; k <= bottom; ++k) area += InflowArea(m, kt, k, i);
   for (Int k = top; k <= bottom; ++k) {

@@ -27,24 +27,27 @@ const Text<8> kSpecify(" SPECIFY");
 constexpr Int kSpillwayGas = 0;
 constexpr Int kGateGas = 1;
 
+// One end of a device: where its water is taken (intake) or delivered
+// (discharge; segment 0: the water leaves the system).
+struct DeviceEnd {
+  Int waterbody = 0;
+  Int branch = 0;
+  Int segment = 0;
+  Int top_limit = 0;  // layer limits of the water taken there
+  Int bottom_limit = 0;
+  Text<8> placement;  // of the water delivered there
+  Real placement_top = 0.0;     // m
+  Real placement_bottom = 0.0;  // m
+};
+
 // The water one device moves in the step (q > 0): where it is taken and
 // where it is delivered.
 struct DeviceFlow {
   Real q = 0.0;  // m3/s
-  // Intake end.
-  Int intake_waterbody = 0;
-  Int intake_branch = 0;
-  Int intake_segment = 0;
-  Int top_limit = 0;
-  Int bottom_limit = 0;
-  Real elevation = 0.0;        // intake elevation, m
-  bool may_be_outlet = false;  // forward flow of a device that is not lateral
-  // Discharge end; segment 0: the water leaves the system.
-  Int discharge_branch = 0;
-  Int discharge_segment = 0;
-  Text<8> placement;
-  Real placement_top = 0.0;     // m
-  Real placement_bottom = 0.0;  // m
+  DeviceEnd intake;
+  DeviceEnd discharge;
+  Real elevation = 0.0;          // intake elevation, m
+  bool may_be_outlet = false;    // forward flow of a device that is not lateral
   bool may_feed_inflow = false;  // forward flow may join the upstream inflow of a branch
   // Gas transfer below a spillway or gate (the condition holds only for a
   // forward flow with dissolved oxygen simulated and the device's keyword on).
@@ -238,18 +241,18 @@ void OutletStructures(Model& m, Int jw, Int jb) {
 // selective withdrawal, summed into the device's sums, and the branch's
 // outflow totals formed again with it.
 void ExtraOutlet(Model& m, const DeviceFlow& d) {
-  const Int jb = d.intake_branch;
-  const Int i = d.intake_segment;
+  const Int jb = d.intake.branch;
+  const Int i = d.intake.segment;
   const Int js = ++m.STEP_STRUCTURE_COUNT(jb);
-  m.STRUCTURE_TOP_LAYER_LIMIT(js, jb) = d.top_limit;
-  m.STRUCTURE_BOTTOM_LAYER_LIMIT(js, jb) = d.bottom_limit;
+  m.STRUCTURE_TOP_LAYER_LIMIT(js, jb) = d.intake.top_limit;
+  m.STRUCTURE_BOTTOM_LAYER_LIMIT(js, jb) = d.intake.bottom_limit;
   m.STRUCTURE_POINT_SINK(js, jb) = true;
   m.QSTR(js, jb) = d.q;
   m.STRUCTURE_ELEVATION(js, jb) = d.elevation;
-  SetCurrentBranch(m, d.intake_waterbody, jb);
+  SetCurrentBranch(m, d.intake.waterbody, jb);
   m.CURRENT_DOWNSTREAM_SEGMENT = i;
   SelectiveWithdrawalStructure(m, js);
-  const Int kt = m.KT(d.intake_waterbody);
+  const Int kt = m.KT(d.intake.waterbody);
   const DeviceFlow* gas = d.gas ? &d : nullptr;
   for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
     AddLayer(m, m.step.device, m.LAYER_OUTFLOW_WORK(k), k, i, gas);
@@ -260,16 +263,16 @@ void ExtraOutlet(Model& m, const DeviceFlow& d) {
 // The device as a withdrawal entry at the segment where its water is taken.
 // Returns the entry.
 Int DeviceWithdrawal(Model& m, const DeviceFlow& d) {
-  const Int jb = d.intake_branch;
+  const Int jb = d.intake.branch;
   const Int jwd = ++m.STEP_WITHDRAWAL_COUNT;
   m.WITHDRAWAL_BRANCH(jwd) = jb;
-  m.IWD(jwd) = d.intake_segment;
+  m.IWD(jwd) = d.intake.segment;
   m.QWD(jwd) = d.q;
-  m.K_WITHDRAWAL_TOP_LIMIT(jwd) = d.top_limit;
-  m.K_WITHDRAWAL_BOTTOM_LIMIT(jwd) = d.bottom_limit;
+  m.K_WITHDRAWAL_TOP_LIMIT(jwd) = d.intake.top_limit;
+  m.K_WITHDRAWAL_BOTTOM_LIMIT(jwd) = d.intake.bottom_limit;
   m.EWD(jwd) = d.elevation;
-  SetCurrentBranch(m, d.intake_waterbody, jb);
-  const Int i = std::max(m.CUS(jb), d.intake_segment);
+  SetCurrentBranch(m, d.intake.waterbody, jb);
+  const Int i = std::max(m.CUS(jb), d.intake.segment);
   m.CURRENT_SEGMENT = i;
   SelectiveWithdrawalPointSink(m, jwd);
   for (Int k = m.KTW(jwd); k <= m.KBW(jwd); ++k) {
@@ -285,14 +288,14 @@ void DeviceTributary(Model& m, const DeviceFlow& d, Int jwd) {
   const FlowSums& s = m.step.device;
   const Int jt = ++m.STEP_TRIBUTARY_COUNT;
   m.QTR(jt) = d.q;
-  m.ITR(jt) = d.discharge_segment;
-  m.TRIBUTARY_BRANCH(jt) = d.discharge_branch;
-  m.TRIBUTARY_PLACEMENT(jt) = d.placement;
-  m.TRIBUTARY_BY_DENSITY(jt) = d.placement == kDensity;
-  m.TRIBUTARY_SPECIFIED(jt) = d.placement == kSpecify;
+  m.ITR(jt) = d.discharge.segment;
+  m.TRIBUTARY_BRANCH(jt) = d.discharge.branch;
+  m.TRIBUTARY_PLACEMENT(jt) = d.discharge.placement;
+  m.TRIBUTARY_BY_DENSITY(jt) = d.discharge.placement == kDensity;
+  m.TRIBUTARY_SPECIFIED(jt) = d.discharge.placement == kSpecify;
   if (m.TRIBUTARY_SPECIFIED(jt)) {
-    m.EL_TRIBUTARY_TOP(jt) = d.placement_top;
-    m.EL_TRIBUTARY_BOTTOM(jt) = d.placement_bottom;
+    m.EL_TRIBUTARY_TOP(jt) = d.discharge.placement_top;
+    m.EL_TRIBUTARY_BOTTOM(jt) = d.discharge.placement_bottom;
   }
   m.TTR(jt) = s.qt / s.q;
   for (Int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
@@ -318,11 +321,11 @@ void DeviceTributary(Model& m, const DeviceFlow& d, Int jwd) {
 void RouteDevice(Model& m, const DeviceFlow& d) {
   FlowSums& s = m.step.device;
   ClearSums(s.q, s.qt, s.qc);
-  const Int jb = d.intake_branch;
-  const Int i = d.intake_segment;
+  const Int jb = d.intake.branch;
+  const Int i = d.intake.segment;
   if (d.gas) {
     // Air pressure at the water surface of the intake, for the saturation.
-    const Real e = m.EL_LAYER_TOP(m.KT(d.intake_waterbody), i) - m.Z(i) * m.COS_BRANCH_SLOPE(jb);
+    const Real e = m.EL_LAYER_TOP(m.KT(d.intake.waterbody), i) - m.Z(i) * m.COS_BRANCH_SLOPE(jb);
     m.PRESSURE_ALTITUDE_FACTOR = std::pow(1.0 - 2.257336343115124E-5 * e, 5.25);
   }
   const bool outlet = d.may_be_outlet && !m.DOWNSTREAM_HEAD_BOUNDARY(jb) &&
@@ -334,8 +337,8 @@ void RouteDevice(Model& m, const DeviceFlow& d) {
     jwd = DeviceWithdrawal(m, d);
   }
 
-  const Int jd = d.discharge_branch;
-  const Int id2 = d.discharge_segment;
+  const Int jd = d.discharge.branch;
+  const Int id2 = d.discharge.segment;
   if (id2 == 0) return;
   const bool into_inflow = d.may_feed_inflow && id2 == m.BRANCH_UPSTREAM_SEGMENT(jd) &&
                            !m.UPSTREAM_HEAD_BOUNDARY(jd) && !m.UPSTREAM_CONTINUES_BRANCH(jd);
@@ -362,18 +365,18 @@ void Pumps(Model& m) {
     if (!m.PUMP_RUNNING(jp)) continue;
     DeviceFlow d;
     d.q = q;
-    d.intake_waterbody = jw;
-    d.intake_branch = jb;
-    d.intake_segment = i;
-    d.top_limit = m.K_PUMP_WITHDRAWAL_TOP(jp);
-    d.bottom_limit = m.K_PUMP_WITHDRAWAL_BOTTOM(jp);
+    d.intake.waterbody = jw;
+    d.intake.branch = jb;
+    d.intake.segment = i;
+    d.intake.top_limit = m.K_PUMP_WITHDRAWAL_TOP(jp);
+    d.intake.bottom_limit = m.K_PUMP_WITHDRAWAL_BOTTOM(jp);
+    d.discharge.branch = m.PUMP_DOWNSTREAM_BRANCH(jp);
+    d.discharge.segment = m.PUMP_DOWNSTREAM_SEGMENT(jp);
+    d.discharge.placement = m.PUMP_DOWNSTREAM_INFLOW_PLACEMENT(jp);
+    d.discharge.placement_top = m.EL_PUMP_DOWNSTREAM_INFLOW_TOP(jp);
+    d.discharge.placement_bottom = m.EL_PUMP_DOWNSTREAM_INFLOW_BOTTOM(jp);
     d.elevation = m.EL_PUMP(jp);
     d.may_be_outlet = !m.PUMP_LATERAL(jp);
-    d.discharge_branch = m.PUMP_DOWNSTREAM_BRANCH(jp);
-    d.discharge_segment = m.PUMP_DOWNSTREAM_SEGMENT(jp);
-    d.placement = m.PUMP_DOWNSTREAM_INFLOW_PLACEMENT(jp);
-    d.placement_top = m.EL_PUMP_DOWNSTREAM_INFLOW_TOP(jp);
-    d.placement_bottom = m.EL_PUMP_DOWNSTREAM_INFLOW_BOTTOM(jp);
     d.may_feed_inflow = true;
     RouteDevice(m, d);
   }
@@ -409,35 +412,19 @@ void RouteTwoWay(Model& m, const TwoWayTables& t, Int j, Real q, Real up_elevati
   if (q == 0.0) return;
   const bool forward = q > 0.0;
   if (!forward && t.down_segment(j) == 0) return;
+  const DeviceEnd up{t.up_waterbody(j),    t.up_branch(j),       t.up_segment(j),
+                     t.up_top(j),          t.up_bottom(j),       t.up_placement(j),
+                     t.up_placement_top(j), t.up_placement_bottom(j)};
+  const DeviceEnd down{t.down_waterbody(j),    t.down_branch(j),       t.down_segment(j),
+                       t.down_top(j),          t.down_bottom(j),       t.down_placement(j),
+                       t.down_placement_top(j), t.down_placement_bottom(j)};
   d.q = std::abs(q);
-  if (forward) {
-    d.intake_waterbody = t.up_waterbody(j);
-    d.intake_branch = t.up_branch(j);
-    d.intake_segment = t.up_segment(j);
-    d.top_limit = t.up_top(j);
-    d.bottom_limit = t.up_bottom(j);
-    d.elevation = up_elevation;
-    d.may_be_outlet = !t.lateral(j);
-    d.discharge_branch = t.down_branch(j);
-    d.discharge_segment = t.down_segment(j);
-    d.placement = t.down_placement(j);
-    d.placement_top = t.down_placement_top(j);
-    d.placement_bottom = t.down_placement_bottom(j);
-    d.may_feed_inflow = true;
-  } else {
-    d.intake_waterbody = t.down_waterbody(j);
-    d.intake_branch = t.down_branch(j);
-    d.intake_segment = t.down_segment(j);
-    d.top_limit = t.down_top(j);
-    d.bottom_limit = t.down_bottom(j);
-    d.elevation = down_elevation;
-    d.discharge_branch = t.up_branch(j);
-    d.discharge_segment = t.up_segment(j);
-    d.placement = t.up_placement(j);
-    d.placement_top = t.up_placement_top(j);
-    d.placement_bottom = t.up_placement_bottom(j);
-    d.gas = false;
-  }
+  d.intake = forward ? up : down;
+  d.discharge = forward ? down : up;
+  d.elevation = forward ? up_elevation : down_elevation;
+  d.may_be_outlet = forward && !t.lateral(j);
+  d.may_feed_inflow = forward;
+  d.gas = d.gas && forward;
   RouteDevice(m, d);
 }
 

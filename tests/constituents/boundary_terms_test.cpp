@@ -336,7 +336,8 @@ TEST(BoundaryTerms, HeadIntoAnotherWaterbodyExchangesEachQuantityItsOwnField) {
   m.BRANCH_DOWNSTREAM_HEAD_SEGMENT(1) = joined;
   m.BRANCH_CURRENT_DOWNSTREAM_HEAD_SEGMENT(1) = joined;
   const Real flow[] = {0.4, -0.2, 0.3};
-  for (Int k = 3; k <= 5; ++k) m.connections.DOWNSTREAM_HEAD_LAYER_FLOW(k, joined) = flow[k - 3];
+  // The head flows of branch 1 into the layers of the joined segment.
+  for (Int k = 3; k <= 5; ++k) m.connections.DOWNSTREAM_HEAD_LAYER_FLOW(k, 1) = flow[k - 3];
   const Real volume[] = {20.0, 9.0, 4.0};
   for (Int k = 2; k <= 4; ++k) {
     m.VOLUME_DOWNSTREAM_HEAD(k, 1) = volume[k - 2];

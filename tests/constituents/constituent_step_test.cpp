@@ -199,5 +199,35 @@ TEST(ConstituentStep, FluxSumsOfEachWaterbodySitInItsOwnSurfaceRow) {
   }
 }
 
+TEST(ConstituentStep, FluxSumsCoverOnlyTheActiveSegmentsOfEachBranch) {
+  // One waterbody of two branches (segments 2 .. 4 and 7 .. 9, boundary
+  // columns 1, 5, 6 and 10); the second branch has lost segment 7.
+  auto model = MakeStepModel({.waterbodies = 2, .segments = 3, .layers = 2, .generic = 0});
+  Model& m = *model;
+  m.WATERBODY_COUNT = 1;
+  m.WATERBODY_LAST_BRANCH(1) = 2;
+  m.CUS(2) = 8;
+  for (Int i = 7; i <= 10; ++i) m.K_BOTTOM(i) = m.K_BOTTOM(2);
+  m.CONSTITUENTS_ACTIVE = true;
+  const Int term = 16;
+  m.FLUX_ACCUMULATION(1) = true;
+  m.FLUX_OUTPUT_COUNT(1) = 1;
+  m.KINETIC_FLUX_LIST(1, 1) = term;
+  for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+    for (Int k = 1; k <= m.LAYER_COUNT; ++k) m.KINETIC_FLUX(k, i, term) = 2e-6 * (k + i);
+  }
+  ConstituentStep(m);
+  const Int kt = m.KT(1);
+  for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+    const bool active = (i >= 2 && i <= 4) || (i >= 8 && i <= 9);
+    for (Int k = 1; k <= m.LAYER_COUNT; ++k) {
+      const bool cell = active && k >= kt && k <= m.K_BOTTOM(i);
+      const Real volume = k == kt ? m.SURFACE_LAYER_VOLUME(i) : m.CELL_VOLUME(k, i);
+      const Real expected = cell ? m.KINETIC_FLUX(k, i, term) * volume * m.DLT : 0.0;
+      EXPECT_EQ(m.KINETIC_FLUX_SUM(k, i, term), expected) << "cell " << k << ", " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rv

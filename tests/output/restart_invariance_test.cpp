@@ -147,9 +147,11 @@ void ExpectRestartInvariance(const InvarianceDeck& d) {
   }
 }
 
-// DISABLED_ until the solver, the heat exchange, the constituent step, the
-// grid adjustment and the output writers have all landed: with any of them
-// still empty the deck does not run as specified.  Decks with pipes, a
+// DISABLED_ until the step flows, the solver, the heat exchange, the
+// constituent step, the grid adjustment and the output writers have all
+// landed and agree: with the units merged so far the restarted run of the
+// reservoir deck leaves the uninterrupted one in its first step (its
+// interpolated inflow differs at the restart day).  Decks with pipes, a
 // reversible outlet, sloped branches and ice belong in this table too.
 TEST(RestartInvariance, DISABLED_ARestartContinuesAsTheUninterruptedRun) {
   const InvarianceDeck decks[] = {

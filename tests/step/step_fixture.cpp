@@ -11,7 +11,7 @@ std::unique_ptr<Model> MakeStepModel() {
   spec.layers = 8;
   spec.length = 1000.0;
   spec.width = 10.0;
-  spec.elws = 6.0;  // at the top of layer 2, the highest the grid holds
+  spec.elws = 5.5;
   spec.structures = 1;
   spec.pumps = 1;
   spec.pipes = 1;

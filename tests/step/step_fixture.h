@@ -8,7 +8,8 @@
 //
 // The layers are 1 m thick (waterbody 2 stands on a bottom 0.5 m higher, so
 // its layers do not line up with those of waterbody 1); temperature and the
-// tracer (constituent 1) differ in every cell, so that water taken from the
+// tracer (constituent 1) differ in every cell, and every water surface
+// stands at 5.5 m, so that water taken from the
 // wrong layer or segment shows.
 #pragma once
 

@@ -126,7 +126,7 @@ void GasOn(Array<Text<8>, 1>& keyword, Array<Int, 1>& equation, Array<Real, 1>& 
 }
 
 // Segments: branch 1 is 2..4, branch 2 is 7..9 (both waterbody 1), branch 3
-// is 12..14 (waterbody 2).  Every water surface stands at 6.5 m.
+// is 12..14 (waterbody 2).  Every water surface stands at 5.5 m.
 const std::vector<DeviceCase>& DeviceCases() {
   static const std::vector<DeviceCase> cases = {
       {"outlet into a receiving branch",
@@ -201,21 +201,21 @@ const std::vector<DeviceCase>& DeviceCases() {
        [](Model& m) {
          Pipe(m, true, 3, 8, 3.0, 3.0);
          SetUpDevices(m);
-         SetSurfaceLevel(m, 8, 5.5);
+         SetSurfaceLevel(m, 8, 4.5);
        },
        true, false, 1, 1},
       {"pipe running backwards",
        [](Model& m) {
          Pipe(m, true, 3, 8, 3.0, 3.0);
          SetUpDevices(m);
-         SetSurfaceLevel(m, 3, 5.5);
+         SetSurfaceLevel(m, 3, 4.5);
        },
        true, false, 1, 1},
       {"sloped in-line pipe into a plain upstream segment",
        [](Model& m) {
          Pipe(m, false, 4, 7, 3.5, 2.5);
          SetUpDevices(m);
-         SetSurfaceLevel(m, 7, 5.5);
+         SetSurfaceLevel(m, 7, 4.5);
        },
        true, false, 0, 0},
       {"in-line spillway with gas transfer into a plain upstream segment",
@@ -239,7 +239,7 @@ const std::vector<DeviceCase>& DeviceCases() {
        [](Model& m) {
          Spillway(m, true, 3, 8);
          SetUpDevices(m);
-         SetSurfaceLevel(m, 3, 5.5);
+         SetSurfaceLevel(m, 3, 4.5);
        },
        true, false, 1, 1},
       {"spillway to nowhere",
@@ -327,7 +327,7 @@ TEST(StructureFlows, GasTransferIsAppliedOnceAndMarksTheWithdrawal) {
     const Real t = m.TTR(1);
     // Saturation at the tributary's temperature would differ per layer; the
     // layers here differ by 1 deg C, so compare with the range of them.
-    m.PRESSURE_ALTITUDE_FACTOR = std::pow(1.0 - 2.257336343115124E-5 * 6.5, 5.25);
+    m.PRESSURE_ALTITUDE_FACTOR = std::pow(1.0 - 2.257336343115124E-5 * 5.5, 5.25);
     const Real saturation = std::exp(7.7117 - 1.31403 * std::log(t + 45.93)) * m.PRESSURE_ALTITUDE_FACTOR;
     EXPECT_NEAR(m.CTR(m.DO_INDEX, 1), 1.1 * saturation, 0.02 * saturation);
     EXPECT_EQ(m.SPILLWAY_GAS_WITHDRAWAL(m.WITHDRAWAL_COUNT + 1, 1), !c.in_line);
@@ -458,7 +458,7 @@ TEST(StructureFlows, RepeatedStepGivesTheFlowsOfAFreshTry) {
     m.PUMP_DOWNSTREAM_INFLOW_PLACEMENT(1) = " DENSITY";
     m.Q_PUMP(1) = 2.0;
     m.QSTR(1, 1) = 3.0;
-    SetSurfaceLevel(m, 8, 5.5);
+    SetSurfaceLevel(m, 8, 4.5);
     // A few accepted steps, so that the pipe's state is under way.
     for (Int step = 0; step < 3; ++step) {
       StructureFlows(m);
