@@ -88,21 +88,6 @@ bool InWaterbody(const Model& m, Int jw, Int jb) {
   return m.WATERBODY_FIRST_BRANCH(jw) <= jb && jb <= m.WATERBODY_LAST_BRANCH(jw);
 }
 
-// Share of QOUT(k, jb) (m3/s, negative) that is water pumped back into the
-// branch by the reversible outlet: each negative structure flow Q is spread
-// as Q/n over the n release layers from max(top layer, kt) down.
-Real PumpedBackLayerFlow(const Model& m, Int jb, Int kt, Int k) {
-  if (!m.PUMPBACK_RETURNING(jb)) return 0.0;
-  const Int k1 = std::max(m.PUMPBACK_TOP_LAYER, kt);
-  const Int n = m.PUMPBACK_BOTTOM_LAYER - k1 + 1;
-  if (n < 1 || k < k1 || k > m.PUMPBACK_BOTTOM_LAYER) return 0.0;
-  Real q = 0.0;
-  for (Int js = 1; js <= m.N_STRUCTURES(jb); ++js) {
-    if (m.QSTR(js, jb) < 0.0) q += m.QSTR(js, jb) / static_cast<Real>(n);
-  }
-  return q;
-}
-
 // Precipitation onto the surface cells of the branch.
 template <class Q>
 void PrecipitationTerm(Model& m, Q& q, Int jb, Int kt, Int iu, Int id) {
@@ -214,13 +199,14 @@ void BoundaryTerms(Model& m, Q& q) {
     if constexpr (heat) m.VOL_UPSTREAM_INFLOW(jb) += dlt * m.QIN(jb);
   }
 
-  // Downstream outflow at the end cells' values; water pumped back into the
-  // branch enters at the values it was pumped with.
+  // Downstream outflow at the end cells' values; the share of QOUT that the
+  // reversible outlet releases into the branch (negative) enters at the
+  // values the water was pumped with.
   if (m.DOWNSTREAM_FLOW_BOUNDARY(jb)) {
     m.CURRENT_SEGMENT = id;
     const Real returned = q.PumpedBack(jb);
     for (Int k = kt; k <= m.K_BOTTOM(id); ++k) {
-      const Real back = PumpedBackLayerFlow(m, jb, kt, k);
+      const Real back = m.step.PUMPBACK_RELEASE(k, jb);
       const Real term = (m.QOUT(k, jb) - back) * q.Cell(k, id) + back * returned;
       s(k, id) -= term;
       if constexpr (heat) {

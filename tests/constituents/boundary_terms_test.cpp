@@ -174,13 +174,7 @@ TEST(BoundaryTerms, EachFlowAddsAndBooksExactlyItsProduct) {
          // The reversible outlet returns 3 m3/s into layers 3 .. 4 at the
          // pumped-back temperature and concentrations.
          m.PUMPBACK_RETURNING(1) = true;
-         m.N_STRUCTURES(1) = 2;
-         m.QSTR(1, 1) = 1.25;
-         m.QSTR(2, 1) = -3.0;
-         m.PUMPBACK_TOP_LAYER = 3;
-         m.PUMPBACK_BOTTOM_LAYER = 4;
-         m.QOUT(3, 1) = -1.5;
-         m.QOUT(4, 1) = -1.5;
+         for (Int k = 3; k <= 4; ++k) m.QOUT(k, 1) = m.step.PUMPBACK_RELEASE(k, 1) = -1.5;
          m.T_PUMPBACK(1) = fixed_t;
          for (Int jc = 1; jc <= m.CONSTITUENT_COUNT; ++jc) m.C_PUMPBACK(jc, 1) = jc == 1 ? fixed_c[1] : fixed_c[2];
          v = -1.25 + 3.0;
@@ -256,7 +250,7 @@ TEST(BoundaryTerms, EachFlowAddsAndBooksExactlyItsProduct) {
 
   const Carried carried[] = {{4.0, 50.0}, {0.1, 7.0}};
   for (const Case& c : cases) {
-    auto model = MakeStepModel({.tributaries = 2, .withdrawals = 2, .structures = 2});
+    auto model = MakeStepModel({.tributaries = 2, .withdrawals = 2});
     Model& m = *model;
     const Int jcs[] = {1, m.DO_INDEX};
     m.ACTIVE_CONSTITUENT_COUNT = 2;

@@ -16,7 +16,6 @@ std::unique_ptr<Model> MakeStepModel(const StepSpec& spec) {
   m.LAYER_COUNT = spec.layers + 1 + spec.waterbodies;
   m.TRIBUTARY_COUNT = spec.tributaries;
   m.WITHDRAWAL_COUNT = spec.withdrawals;
-  m.MAX_BRANCH_STRUCTURES = spec.structures;
   m.GENERIC_CONSTITUENT_COUNT = spec.generic;
   m.SUSPENDED_SOLIDS_COUNT = spec.suspended_solids;
   m.ALGAL_GROUP_COUNT = spec.algae;
@@ -25,7 +24,6 @@ std::unique_ptr<Model> MakeStepModel(const StepSpec& spec) {
   m.DATE_LIST_CAPACITY = 1;
   DeriveCounts(m);
   CreateModelStorage(m);
-  m.QSTR.Create(m.MAX_BRANCH_STRUCTURES, m.BRANCH_COUNT);  // the outlet tables of the set-up
 
   const Int nl = m.LAYER_COUNT;
   m.DLT = 60.0;

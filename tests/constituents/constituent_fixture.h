@@ -16,7 +16,6 @@ struct StepSpec {
   Int layers = 3;    // active layers of each column
   Int tributaries = 0;
   Int withdrawals = 0;
-  Int structures = 0;  // outlet slots per branch
   Int generic = 1;
   Int suspended_solids = 0;
   Int algae = 0;
