@@ -286,7 +286,23 @@ void SetInitialConditions(Model& m) {
     if (m.LONGITUDINAL_PROFILE_FILE(jw)) m.io.Close(longitudinal_unit);
   }
 
+  // Surface-layer thickness at the downstream face of every segment, as the
+  // end of each step forms it, so that the first step's surface friction and
+  // slope gravity see the initial surface.
+  for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
+    for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
+      const Int id = m.BRANCH_DOWNSTREAM_SEGMENT(jb);
+      for (Int i = m.CUS(jb) - 1; i <= id; ++i) {
+        m.SURFACE_LAYER_THICKNESS_DOWNSTREAM_FACE(i) =
+            0.5 * (m.SURFACE_LAYER_THICKNESS(i) + m.SURFACE_LAYER_THICKNESS(i + 1));
+      }
+      m.SURFACE_LAYER_THICKNESS_DOWNSTREAM_FACE(id + 1) = m.SURFACE_LAYER_THICKNESS(id + 1);
+    }
+  }
+
   // The state a repeated time step starts from.
+  CopyWhole(m.SURFACE_LAYER_THICKNESS_DOWNSTREAM_FACE,
+            m.SURFACE_LAYER_THICKNESS_DOWNSTREAM_FACE_SAVED);
   CopyWhole(m.Z, m.Z_SAVED);
   CopyWhole(m.U, m.U_SAVED);
   CopyWhole(m.W, m.W_SAVED);

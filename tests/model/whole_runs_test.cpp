@@ -127,6 +127,31 @@ TEST(WholeRun, WindSetUpBalancesTheStress) {
   EXPECT_NEAR(slope / (tau / (9.81 * 2.5)), 1.0, 0.01);
 }
 
+void StartUp(Model& m) {
+  ReadModelInput(m);
+  SetUpModel(m);
+}
+
+// The first step starts from surface faces formed from the initial surface,
+// as every later step starts from those of the step before.
+TEST(WholeRun, FirstStepSeesTheInitialSurfaceAtEveryFace) {
+  auto owner = std::make_unique<Model>();
+  Model& m = *owner;
+  testing::DeckCopy deck("examples/seiche");
+  m.io.SetConsoleSink([](std::string_view) {});
+  {
+    testing::WorkingDirectory here(deck.Dir());
+    ASSERT_EQ(RunGuarded(m, StartUp), 0);
+  }
+  for (Int i = m.CUS(1); i < m.BRANCH_DOWNSTREAM_SEGMENT(1); ++i) {
+    SCOPED_TRACE(i);
+    const Real face = 0.5 * (m.SURFACE_LAYER_THICKNESS(i) + m.SURFACE_LAYER_THICKNESS(i + 1));
+    EXPECT_GT(face, 0.0);
+    EXPECT_EQ(m.SURFACE_LAYER_THICKNESS_DOWNSTREAM_FACE(i), face);
+    EXPECT_EQ(m.SURFACE_LAYER_THICKNESS_DOWNSTREAM_FACE_SAVED(i), face);
+  }
+}
+
 // The shipped example runs from its start to its end and ends normally.
 TEST(WholeRun, ExampleReservoirEndsNormally) {
   auto owner = std::make_unique<Model>();
