@@ -126,7 +126,7 @@ void ExpectRestartInvariance(const InvarianceDeck& d) {
   EditField(stopped, "period", 1, 2, d.end_day);
   EditField(stopped, "restart", 1, 3, "ON");
   auto lines = stopped.Lines();
-  lines[testing::FindLine(lines, "f-rstin", 1)] = "f-rstin" + restart_file;
+  lines[testing::FindLine(lines, "f-rstin", 1)] = "f-rstin " + restart_file;
   stopped.SetLines(lines);
   const Run second_part = RunProgram(stopped.Dir());
   ASSERT_EQ(second_part.status, 0) << second_part.errors;
