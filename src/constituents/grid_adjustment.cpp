@@ -1,6 +1,8 @@
 #include "constituents/constituents.h"
 #include "constituents/grid_internal.h"
 #include "model/model.h"
+#include "output/warnings.h"
+#include "platform/format.h"
 #include "setup/geometry.h"
 #include "setup/initial_conditions.h"
 
@@ -36,6 +38,17 @@ void WriteGridNotice(Model& m, Int jw, const std::string& line) {
   const int unit = m.SNAPSHOT_UNIT(jw);
   m.io.WriteLine(unit, "");
   m.io.WriteLine(unit, line);
+}
+
+void WarnBottomMoved(Model& m, std::string_view what, Int i) {
+  WriteWarning(m, Record()
+                      .Lit(what)
+                      .Int(i, 8)
+                      .Lit(" on iteration ")
+                      .Int(m.NIT, 8)
+                      .Lit(" at Julian day ")
+                      .Real(m.JDAY, 3)
+                      .Line());
 }
 
 Real ColumnSourceRate(const Model& m, Int kt, Int i, Int jc) {

@@ -129,14 +129,7 @@ void LowerBottoms(Model& m, Int jw, Int jb) {
     m.HORIZONTAL_DIFFUSIVITY(kt, i) = OpenFaceDiffusivity(m, jw, kt, i);
     if (i != us - 1) m.HORIZONTAL_DIFFUSIVITY(kt, i - 1) = OpenFaceDiffusivity(m, jw, kt, i - 1);
     if (counted) BookColumn(m, jb, kt, i, 1.0);
-    WriteWarning(m, Record()
-                        .Lit("Lowering segment ")
-                        .Int(i, 8)
-                        .Lit(" on iteration ")
-                        .Int(m.NIT, 8)
-                        .Lit(" at Julian day ")
-                        .Real(m.JDAY, 3)
-                        .Line());
+    WarnBottomMoved(m, "Lowering segment ", i);
   }
 }
 

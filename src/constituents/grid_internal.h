@@ -20,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/array.h"
 
@@ -46,6 +47,10 @@ void FindLowestSurface(Model& m, Int jw, bool locate);
 // A notice of the grid adjustment in the waterbody's snapshot file, when its
 // snapshot output is on: an empty line, then `line`.
 void WriteGridNotice(Model& m, Int jw, const std::string& line);
+
+// The warning that the bottom of segment i moved: `what`, the segment, the
+// iteration and the Julian day.
+void WarnBottomMoved(Model& m, std::string_view what, Int i);
 
 // Adds `sign` times the content of column i below surface layer kt to the
 // balance bases of branch jb: its heat to BRANCH_INITIAL_HEAT, and for every

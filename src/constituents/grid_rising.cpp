@@ -160,14 +160,7 @@ void RaiseBottom(Model& m, Int jb, Int i) {
     m.U_SAVED(kb, i - 1) = 0.0;
     m.HORIZONTAL_FACE_FLUX(kb, i - 1) = 0.0;
   }
-  WriteWarning(m, Record()
-                      .Lit("Raising bottom layer at segment ")
-                      .Int(i, 8)
-                      .Lit(" on iteration ")
-                      .Int(m.NIT, 8)
-                      .Lit(" at Julian day ")
-                      .Real(m.JDAY, 3)
-                      .Line());
+  WarnBottomMoved(m, "Raising bottom layer at segment ", i);
 }
 
 // Segments iu .. CUS - 1 join branch jb: each takes the water surface and
