@@ -1,10 +1,12 @@
 // Start-up steps 1 to 9: the control-file head and the creation of storage.
 #include <span>
+#include <string>
 
 #include "constituents/constituent_step.h"
 #include "model/model.h"
 #include "model/run_model.h"
 #include "model/storage.h"
+#include "model/storage_size.h"
 #include "platform/card_reader.h"
 #include "kinetics/kinetics.h"
 #include "platform/clock.h"
@@ -77,6 +79,9 @@ void ReadControlHead(Model& m) {
 }
 
 void CreateModelStorage(Model& m) {
+  // The whole size first: a deck whose counts ask for more storage than can
+  // be had stops here, before any of it is created.
+  CheckStorageCanBeHad(m);
   CreateStateArrays(m);      // step 3
   SetArrayViews(m);          // step 4
   CreateWaterbodyTables(m);  // step 5
