@@ -72,6 +72,12 @@ void ReadControlHead(Model& m) {
     card.NextLine();
     int number = 1;
     for (const DimensionField& field : fields) m.*field.count = card.Integer(number++, field.name);
+    // A grid without a waterbody would run to a normal end having simulated
+    // nothing: the deck is wrong, not the run.
+    if (fields.data() == kGridCard && m.WATERBODY_COUNT < 1) {
+      card.Fail(1, "WATERBODY_COUNT",
+                std::to_string(m.WATERBODY_COUNT) + " waterbodies: a run needs at least one");
+    }
   }
   // Every count is clamped to 0 or more before the indices and capacities are
   // derived from it.
