@@ -16,7 +16,7 @@ namespace {
 constexpr Real kCrest = 103.8, kWeirCoefficient = 42.5, kWeirExponent = 1.5;
 
 struct Sample {
-  Real day = 0.0, step = 0.0;          // Julian day at the end of the step, s
+  Real day = 0.0;                      // Julian day at the end of the step
   Real spill = 0.0;                    // flow over the weir in the step, m3/s
   Real upper = 0.0, in_transit = 0.0;  // m3 held by waterbody 1; left the side branch, not yet in the stem
   Real lake = 0.0;                     // m3 held by waterbody 2
@@ -33,7 +33,7 @@ struct JunctionRun : ::testing::Test {
         *model, deck,
         [](const Model& x) {
           Sample s;
-          s.day = x.JDAY, s.step = x.DLT, s.spill = x.Q_SPILLWAY(1);
+          s.day = x.JDAY, s.spill = x.Q_SPILLWAY(1);
           s.upper = testing::HeldByBranch(x, 1, 1).volume + testing::HeldByBranch(x, 1, 2).volume;
           for (Int k = 1; k <= x.LAYER_COUNT; ++k) s.in_transit += x.VOLUME_DOWNSTREAM_HEAD(k, 2);
           s.lake = testing::HeldByBranch(x, 2, 3).volume;
@@ -100,7 +100,8 @@ TEST_F(JunctionRun, BalancesCloseAfterEveryStep) {
   for (std::size_t n = 1; n < samples.size(); ++n) {
     SCOPED_TRACE(samples[n].day);
     const Sample& s = samples[n];
-    elapsed += s.step, spilled += s.step * s.spill, drained += s.step * s.q[18];
+    const Real step = (s.day - samples[n - 1].day) * 86400.0;  // s
+    elapsed += step, spilled += step * s.spill, drained += step * s.q[18];
     ASSERT_NEAR(s.upper + s.in_transit - start.upper, 30.0 * elapsed - spilled, 1e-9 * start.upper);
     ASSERT_NEAR(s.lake - start.lake, spilled - drained, 1e-9 * start.lake);
     for (std::size_t jb = 0; jb < s.volsbr.size(); ++jb) {
