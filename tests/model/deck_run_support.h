@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "../input/input_test_support.h"
 #include "model/model.h"
@@ -65,5 +67,24 @@ inline int RunDeckSampling(Model& m, const DeckCopy& deck,
   deck_run_sample = nullptr;
   return status;
 }
+
+// One whole run of a deck shared by the tests of a suite: the model at the
+// end, a sample taken before the first step and after every step, what the
+// run printed and its exit status.
+template <class Sample>
+struct SampledRun {
+  std::unique_ptr<Model> model;
+  std::vector<Sample> samples;
+  std::string console;
+  int status = -1;
+
+  void Run(const std::string& example, Sample (*take)(const Model&)) {
+    DeckCopy deck(example);
+    model = std::make_unique<Model>();
+    samples.clear();
+    status = RunDeckSampling(
+        *model, deck, [this, take](const Model& x) { samples.push_back(take(x)); }, console);
+  }
+};
 
 }  // namespace rv::testing

@@ -24,42 +24,33 @@ struct Sample {
   std::vector<Real> volsbr, voltbr, esbr, etbr, cmbrs, cmbrt;  // per branch
 };
 
-struct JunctionRun : ::testing::Test {
-  static void SetUpTestSuite() {
-    testing::DeckCopy deck("examples/junction");
-    model = std::make_unique<Model>();
-    samples.clear();
-    status = testing::RunDeckSampling(
-        *model, deck,
-        [](const Model& x) {
-          Sample s;
-          s.day = x.JDAY, s.spill = x.Q_SPILLWAY(1);
-          s.upper = testing::HeldByBranch(x, 1, 1).volume + testing::HeldByBranch(x, 1, 2).volume;
-          for (Int k = 1; k <= x.LAYER_COUNT; ++k) s.in_transit += x.VOLUME_DOWNSTREAM_HEAD(k, 2);
-          s.lake = testing::HeldByBranch(x, 2, 3).volume;
-          for (Int i = 1; i <= x.SEGMENT_COUNT; ++i) s.q.push_back(x.Q(i)), s.elws.push_back(x.ELWS(i));
-          for (Int jb = 1; jb <= x.BRANCH_COUNT; ++jb) {
-            s.volsbr.push_back(x.VOLSBR(jb)), s.voltbr.push_back(x.VOLTBR(jb));
-            s.esbr.push_back(x.ESBR(jb)), s.etbr.push_back(x.ETBR(jb));
-            s.cmbrs.push_back(x.CMBRS(1, jb)), s.cmbrt.push_back(x.CMBRT(1, jb));
-          }
-          samples.push_back(s);
-        },
-        console);
+Sample Take(const Model& x) {
+  Sample s;
+  s.day = x.JDAY, s.spill = x.Q_SPILLWAY(1);
+  s.upper = testing::HeldByBranch(x, 1, 1).volume + testing::HeldByBranch(x, 1, 2).volume;
+  for (Int k = 1; k <= x.LAYER_COUNT; ++k) s.in_transit += x.VOLUME_DOWNSTREAM_HEAD(k, 2);
+  s.lake = testing::HeldByBranch(x, 2, 3).volume;
+  for (Int i = 1; i <= x.SEGMENT_COUNT; ++i) s.q.push_back(x.Q(i)), s.elws.push_back(x.ELWS(i));
+  for (Int jb = 1; jb <= x.BRANCH_COUNT; ++jb) {
+    s.volsbr.push_back(x.VOLSBR(jb)), s.voltbr.push_back(x.VOLTBR(jb));
+    s.esbr.push_back(x.ESBR(jb)), s.etbr.push_back(x.ETBR(jb));
+    s.cmbrs.push_back(x.CMBRS(1, jb)), s.cmbrt.push_back(x.CMBRT(1, jb));
   }
-  static void TearDownTestSuite() { model.reset(); }
+  return s;
+}
 
-  static inline std::unique_ptr<Model> model;
-  static inline std::vector<Sample> samples;  // before the first step, then after every step
-  static inline std::string console;
-  static inline int status = -1;
+struct JunctionRun : ::testing::Test {
+  static void SetUpTestSuite() { run.Run("examples/junction", Take); }
+  static void TearDownTestSuite() { run.model.reset(); }
+  static inline testing::SampledRun<Sample> run;
+  const std::vector<Sample>& samples = run.samples;  // before the first step, then after every step
 };
 
 // Over the last day each face carries what enters above it, the weir passes
 // the inflows on, and the stem stands at the level whose head over the crest
 // gives that flow.
 TEST_F(JunctionRun, TheJoinedBranchCarriesTheSumAndTheWeirItsRating) {
-  ASSERT_EQ(status, 0) << console;
+  ASSERT_EQ(run.status, 0) << run.console;
   const Real last_day = samples.back().day - 1.0;
   std::vector<Real> q(samples.front().q.size(), 0.0);
   Real span = 0.0, spill = 0.0, stem_level = 0.0;
@@ -94,7 +85,7 @@ TEST_F(JunctionRun, TheJoinedBranchCarriesTheSumAndTheWeirItsRating) {
 // each waterbody against its inputs: what left the side branch in a step
 // enters the stem in the next one, so it is counted until then.
 TEST_F(JunctionRun, BalancesCloseAfterEveryStep) {
-  ASSERT_EQ(status, 0) << console;
+  ASSERT_EQ(run.status, 0) << run.console;
   const Sample& start = samples.front();
   Real elapsed = 0.0, spilled = 0.0, drained = 0.0;  // s, m3 over the weir, m3 out of the lake
   for (std::size_t n = 1; n < samples.size(); ++n) {
@@ -111,7 +102,7 @@ TEST_F(JunctionRun, BalancesCloseAfterEveryStep) {
       ASSERT_NEAR(s.cmbrt[jb], s.cmbrs[jb], 1e-9 * s.cmbrs[jb]);
     }
   }
-  EXPECT_NEAR(model->VOL_UPSTREAM_INFLOW(3), spilled, 1e-9 * spilled);
+  EXPECT_NEAR(run.model->VOL_UPSTREAM_INFLOW(3), spilled, 1e-9 * spilled);
 }
 
 }  // namespace

@@ -20,36 +20,27 @@ struct Sample {
   std::vector<Real> q, elws;  // per segment, index 0 = segment 1
 };
 
-struct RiverRun : ::testing::Test {
-  static void SetUpTestSuite() {
-    testing::DeckCopy deck("examples/river");
-    model = std::make_unique<Model>();
-    samples.clear();
-    status = testing::RunDeckSampling(
-        *model, deck,
-        [](const Model& x) {
-          Sample s;
-          s.day = x.JDAY;
-          s.held = testing::HeldByBranch(x, 1, 1);
-          s.volsbr = x.VOLSBR(1), s.voltbr = x.VOLTBR(1), s.esbr = x.ESBR(1), s.etbr = x.ETBR(1);
-          s.cmbrs = x.CMBRS(1, 1), s.cmbrt = x.CMBRT(1, 1);
-          for (Int i = 1; i <= x.SEGMENT_COUNT; ++i) s.q.push_back(x.Q(i)), s.elws.push_back(x.ELWS(i));
-          samples.push_back(s);
-        },
-        console);
-  }
-  static void TearDownTestSuite() { model.reset(); }
+Sample Take(const Model& x) {
+  Sample s;
+  s.day = x.JDAY;
+  s.held = testing::HeldByBranch(x, 1, 1);
+  s.volsbr = x.VOLSBR(1), s.voltbr = x.VOLTBR(1), s.esbr = x.ESBR(1), s.etbr = x.ETBR(1);
+  s.cmbrs = x.CMBRS(1, 1), s.cmbrt = x.CMBRT(1, 1);
+  for (Int i = 1; i <= x.SEGMENT_COUNT; ++i) s.q.push_back(x.Q(i)), s.elws.push_back(x.ELWS(i));
+  return s;
+}
 
-  static inline std::unique_ptr<Model> model;
-  static inline std::vector<Sample> samples;  // before the first step, then after every step
-  static inline std::string console;
-  static inline int status = -1;
+struct RiverRun : ::testing::Test {
+  static void SetUpTestSuite() { run.Run("examples/river", Take); }
+  static void TearDownTestSuite() { run.model.reset(); }
+  static inline testing::SampledRun<Sample> run;
+  const std::vector<Sample>& samples = run.samples;  // before the first step, then after every step
 };
 
 // Over the last day the flow of each reach is what its sources give, and the
 // water surface falls all the way downstream.
 TEST_F(RiverRun, ReachFlowsAreTheSumsOfTheirSourcesAndTheSurfaceFalls) {
-  ASSERT_EQ(status, 0) << console;
+  ASSERT_EQ(run.status, 0) << run.console;
   ASSERT_GT(samples.size(), 100u);
   const Real last_day = samples.back().day - 1.0;
   std::vector<Real> q(12, 0.0), elws(12, 0.0);
@@ -76,7 +67,7 @@ TEST_F(RiverRun, ReachFlowsAreTheSumsOfTheirSourcesAndTheSurfaceFalls) {
 // Water, heat and dissolved solids: the change of what the branch holds is
 // what entered minus what left, after every step.
 TEST_F(RiverRun, BalancesCloseAfterEveryStep) {
-  ASSERT_EQ(status, 0) << console;
+  ASSERT_EQ(run.status, 0) << run.console;
   const Sample& start = samples.front();
   Real elapsed = 0.0, outflow = 0.0;  // s, m3 through the downstream face
   for (std::size_t n = 1; n < samples.size(); ++n) {
@@ -93,7 +84,7 @@ TEST_F(RiverRun, BalancesCloseAfterEveryStep) {
     ASSERT_NEAR(s.cmbrt, s.cmbrs, 1e-9 * s.cmbrs);
     ASSERT_NEAR(s.cmbrs, s.held.mass, 1e-9 * s.cmbrs);
   }
-  const Model& m = *model;
+  const Model& m = *run.model;
   EXPECT_NEAR(m.VOL_UPSTREAM_INFLOW(1), 30.0 * elapsed, 1e-6);
   EXPECT_NEAR(m.VOL_TRIBUTARY(1), 5.0 * elapsed, 1e-6);
   EXPECT_NEAR(m.VOL_WITHDRAWAL(1), -3.0 * elapsed, 1e-6);
