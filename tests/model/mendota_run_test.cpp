@@ -1,5 +1,6 @@
 // The Lake Mendota 2015 deck, run from its spring start (uniform 4 C, just
-// after the ice went off) to the first days of the buoy record.  The whole
+// after the ice went off) to the first days of the buoy record, with a longer
+// time step.  The whole
 // season runs in the release build for the deck's README; this shortened run
 // checks what must hold on the way: the run ends normally with finite
 // temperatures, the lake stratifies, and the deep-hole temperature near the
@@ -34,7 +35,11 @@ std::map<Real, Real> SeriesTemperature(const testing::fs::path& file) {
 
 TEST(MendotaRun, SpringToEarlySummerStratifiesAndMeetsTheBuoy) {
   testing::DeckCopy deck("examples/mendota");
-  testing::EditField(deck, "period", 1, 2, "184.6");  // to 3 July 2015, 14:24
+  // To 3 July 2015, 14:24, with steps of up to 300 s instead of the deck's 60 s
+  // (a fifth of the cost; the longer step mixes a little more heat down in
+  // spring, well inside the margins below).
+  testing::EditField(deck, "period", 1, 2, "184.6");
+  testing::EditField(deck, "dt-max", 1, 1, "300.0");
   auto m = std::make_unique<Model>();
   std::string console;
   m->io.SetConsoleSink([&console](std::string_view line) { console += std::string(line) + "\n"; });
@@ -70,8 +75,8 @@ TEST(MendotaRun, SpringToEarlySummerStratifiesAndMeetsTheBuoy) {
   const Buoy buoy[] = {{176.5, 23.51, 10.02}, {177.5, 22.47, 9.97}, {178.5, 22.86, 10.01},
                        {179.5, 22.54, 10.02}, {180.5, 22.85, 9.99}, {181.5, 22.26, 9.99},
                        {182.5, 22.30, 10.11}, {183.5, 22.11, 9.98}, {184.5, 22.77, 9.95}};
-  // Over these days the simulated surface runs about 2 C warm and 20 m about
-  // 1 C cold: each day within 4 C, and on average within 3 C.
+  // Over these days the simulated surface runs about 2 C warm: each day
+  // within 4 C, and on average within 3 C.
   Real surface_error = 0, bottom_error = 0;
   for (const Buoy& b : buoy) {
     SCOPED_TRACE(b.day);
