@@ -15,7 +15,6 @@ namespace {
 
 struct Sample {
   Real day = 0.0;    // Julian day at the end of the step
-  Real step = 0.0;   // s
   testing::Held held;
   Real volsbr = 0.0, voltbr = 0.0, esbr = 0.0, etbr = 0.0, cmbrs = 0.0, cmbrt = 0.0;
   std::vector<Real> q, elws;  // per segment, index 0 = segment 1
@@ -31,7 +30,6 @@ struct RiverRun : ::testing::Test {
         [](const Model& x) {
           Sample s;
           s.day = x.JDAY;
-          s.step = x.DLT;
           s.held = testing::HeldByBranch(x, 1, 1);
           s.volsbr = x.VOLSBR(1), s.voltbr = x.VOLTBR(1), s.esbr = x.ESBR(1), s.etbr = x.ETBR(1);
           s.cmbrs = x.CMBRS(1, 1), s.cmbrt = x.CMBRT(1, 1);
@@ -84,8 +82,9 @@ TEST_F(RiverRun, BalancesCloseAfterEveryStep) {
   for (std::size_t n = 1; n < samples.size(); ++n) {
     SCOPED_TRACE(samples[n].day);
     const Sample& s = samples[n];
-    elapsed += s.step;
-    outflow += s.step * s.q[10];
+    const Real step = (s.day - samples[n - 1].day) * 86400.0;  // s
+    elapsed += step;
+    outflow += step * s.q[10];
     // Held against the inputs: 30 + 5 - 3 m3/s in, the face flow out.
     ASSERT_NEAR(s.held.volume - start.held.volume, 32.0 * elapsed - outflow, 1e-9 * start.held.volume);
     ASSERT_NEAR(s.volsbr, s.held.volume - start.held.volume, 1e-9 * start.held.volume);
