@@ -33,9 +33,10 @@ std::map<Real, Real> SeriesTemperature(const testing::fs::path& file) {
 
 TEST(MendotaRun, SpringToEarlySummerStratifiesAndMeetsTheBuoy) {
   testing::DeckCopy deck("examples/mendota");
-  // To 3 July 2015, 14:24, with steps of up to 300 s instead of the deck's 60 s
-  // (a fifth of the cost; the longer step mixes a little more heat down in
-  // spring, well inside the margins below).
+  // To 3 July 2015, 14:24, with steps of up to 300 s instead of the deck's 60 s:
+  // a fifth of the cost.  The longer step mixes more heat down in spring (on
+  // 25 June the water at 20.5 m is 1.5 C and at 12.5 m 2.4 C warmer than with
+  // 60 s), which the loose margins below allow.
   testing::EditField(deck, "period", 1, 2, "184.6");
   testing::EditField(deck, "dt-max", 1, 1, "300.0");
   auto m = std::make_unique<Model>();
