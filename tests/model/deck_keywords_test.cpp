@@ -43,7 +43,9 @@ const std::map<std::pair<std::string, int>, Words>& ChoiceFields() {
       {{"ice", 2}, Listed({"DETAIL", ""})},
       {{"advect", 1}, Listed({"UPWIND", "ULTIMATE", ""})},
       {{"hydcoef", 7}, Listed({"MANN", ""})},
-      {{"eddy", 1}, Listed({"RVN", "NICK", "PARAB", "RNG"})},
+      // A blank formula selects the default closure (every value the
+      // closure table does not name selects it; blank is the one to write).
+      {{"eddy", 1}, Listed({"RVN", "NICK", "PARAB", "RNG", ""})},
       {{"eddy", 2}, Listed({"IMP", ""})},
       {{"pipe", 9}, position}, {{"spill", 8}, position}, {{"gate", 10}, position}, {{"pump", 9}, position},
       {{"pipe-up", 1}, placement}, {{"pipe-dn", 1}, placement}, {{"spill-up", 1}, placement},
