@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "withdrawal_fixture.h"
@@ -175,6 +176,43 @@ TEST(SelectiveWithdrawal, LargeFlowInAGradientWidensTheZone) {
     EXPECT_NEAR(total, 50.0, 1e-12);
     for (Int k = 2; k < 5; ++k) EXPECT_LT(per_area[k], per_area[k + 1]) << "layer " << k;
     for (Int k = 5; k < 7; ++k) EXPECT_GT(per_area[k], per_area[k + 1]) << "layer " << k;
+  }
+}
+
+// An outlet in the top or the bottom tenth of the range between the
+// zone-bottom layer's top (94 m) and the surface (99 m) doubles the flow
+// coefficient of the zone height.  In the 0.5 kg/m3-per-layer gradient:
+//  - an outlet at 98.8 m (ratio 0.96) drawing 0.03 m3/s reaches one layer
+//    down only with the doubled coefficient (half-heights 0.73 m and 0.93 m
+//    against the 0.8 m to the top of layer 3), where the layer yields at
+//    |1 - (0.5/1)^2| = 0.75 of its area;
+//  - an outlet at 94.2 m (ratio 0.04) drawing 0.2 m3/s reaches layer 4
+//    upwards only with the doubled coefficient (1.89 m against 1.8 m), so
+//    that layers 5 and 7 yield at 0.75 of their area beside layer 6.
+// With a single coefficient both draw from their own layer alone.
+TEST(SelectiveWithdrawal, OutletNearAnEndOfItsRangeWidensTheZone) {
+  struct Case {
+    Real elevation, flow;
+    std::vector<std::pair<Int, Real>> yields;  // layer and fraction of its area
+  };
+  const std::vector<Case> cases = {
+      {98.8, 0.03, {{2, 1.0}, {3, 0.75}}},
+      {94.2, 0.2, {{5, 0.75}, {6, 1.0}, {7, 0.75}}},
+  };
+  for (const Sink sink : {Sink::kStructurePoint, Sink::kWithdrawal}) {
+    for (const Case& c : cases) {
+      auto m = OutletModel();
+      SetColumn(m->RHO, kOutletSegment, {997.0, 997.5, 998.0, 998.5, 999.0, 999.5});
+      const std::vector<Real> flows = Draw(*m, Outlet{sink, c.elevation, 2, 7, c.flow});
+      std::vector<Real> weight(flows.size(), 0.0);
+      Real sum = 0.0;
+      for (const auto& [k, f] : c.yields) sum += weight[k] = f * YieldArea(*m, sink, k);
+      for (Int k = 1; k <= m->LAYER_COUNT; ++k) {
+        EXPECT_NEAR(flows[k], c.flow * weight[k] / sum, 1e-12 * c.flow)
+            << "outlet at " << c.elevation << ", sink " << static_cast<int>(sink) << ", layer "
+            << k;
+      }
+    }
   }
 }
 
