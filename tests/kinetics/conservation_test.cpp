@@ -72,6 +72,9 @@ TEST(Settling, ColumnIntegralEqualsTheLossThroughTheBottom) {
   Model& m = *model;
   const Int kt = m.KT(1);
   const Real profile[2][4] = {{10.0, 12.0, 15.0, 21.0}, {30.0, 18.0, 11.0, 4.0}};
+  // Biogenic silica only settles: it neither dissolves nor comes from algae.
+  m.PBSI_DECAY_RATE(1) = 0.0;
+  m.ALGAL_SI_FRACTION(1) = 0.0;
   for (Int i = 2; i <= 3; ++i) {
     for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
       const Real p = profile[i - 2][k - kt];
@@ -109,9 +112,9 @@ TEST(Settling, ColumnIntegralEqualsTheLossThroughTheBottom) {
         {"algae", m.ALGAL_SETTLING_VELOCITY(1), [&](Int k) { return m.ALGAE(k, i, 1); },
          [&](Int k) { return m.ALGAL_SETTLING_IN(k, i, 1); }},
         {"iron", m.FE_SETTLING_VELOCITY(1), [&](Int k) { return m.FE(k, i); },
-         [&](Int k) { return m.KF_FE_NET_SETTLING(k, i); }},
+         [&](Int k) { return m.FE_SOURCE_SINK(k, i); }},
         {"biogenic silica", m.PBSI_SETTLING_VELOCITY(1), [&](Int k) { return m.PBSI(k, i); },
-         [&](Int k) { return m.KF_PBSI_NET_SETTLING(k, i); }},
+         [&](Int k) { return m.PBSI_SOURCE_SINK(k, i); }},
     };
     for (const Case& c : cases) {
       Real column = 0.0;
