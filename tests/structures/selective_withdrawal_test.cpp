@@ -289,6 +289,12 @@ TEST(CheckWithdrawalLimits, RejectsZonesWhoseBottomLiesAboveTheTop) {
          w.K_WITHDRAWAL_BOTTOM_LIMIT(1) = 3;
        },
        "K_WITHDRAWAL_BOTTOM_LIMIT(1)"},
+      {"withdrawal zone in the last layer that can be active",
+       [](Model& w) {
+         w.K_WITHDRAWAL_TOP_LIMIT(1) = 7;
+         w.K_WITHDRAWAL_BOTTOM_LIMIT(1) = 7;
+       },
+       ""},
       {"withdrawal top limit below the grid",
        [](Model& w) {
          w.K_WITHDRAWAL_TOP_LIMIT(1) = 8;
