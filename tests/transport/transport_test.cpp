@@ -356,29 +356,47 @@ void AimColumn(Model& m, Indexed<Real, 2>& column) {
 }
 
 TEST(Transport, ImplicitDiffusionBetweenTwoLayersDecaysAtTheImplicitRate) {
-  // Two cells exchanging through one interface: the difference decays by
-  // 1 / (1 + dt G (1/A1 + 1/A2)), G = DZ x interface width / centre spacing.
-  auto m = MakeBranchModel(BranchSpec{1, 2, 50.0, 1.0, 10.0});
-  const Int i = 2, kt = Kt(*m);
-  m->SURFACE_LAYER_THICKNESS_NEW(i) = 0.6;
-  m->SURFACE_LAYER_AREA_NEW(i) = 10.0 * 0.6;
-  m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (0.6 + 1.0);
-  m->WIDTH(kt + 1, i) = 6.0;
-  m->CELL_AREA(kt + 1, i) = 6.0;
-  m->WIDTH_LAYER_BOTTOM(kt, i) = 8.0;
-  m->VERTICAL_DIFFUSIVITY(kt, i) = 0.002;
-  m->DLT = 300.0;
-  Array<Real, 2> column;
-  column.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
-  column(kt, i) = 20.0;
-  column(kt + 1, i) = 10.0;
-  AimColumn(*m, column);
-  TransportVerticalCoefficients(*m);
-  TransportTridiagonalSolve(*m);
-  const Real g = 0.002 * 8.0 / 0.8;
-  const Real decay = 1.0 / (1.0 + 300.0 * g * (1.0 / 6.0 + 1.0 / 6.0));
-  EXPECT_NEAR(column(kt, i) - column(kt + 1, i), 10.0 * decay, 1e-12);
-  EXPECT_NEAR(column(kt, i) * 6.0 + column(kt + 1, i) * 6.0, 180.0, 1e-11);
+  // Two cells exchanging through one interface of a column of uneven layers
+  // and widths (the other interfaces closed): the difference decays by
+  // 1 / (1 + dt G (1/A1 + 1/A2)), G = DZ x interface width / centre spacing,
+  // and the content of the pair stays.  The surface layer is thinner than
+  // its layer.
+  const Real heights[] = {1.0, 1.0, 0.8, 1.5, 0.6, 1.0};  // rows 1 .. 6, m
+  const Real widths[] = {0.0, 10.0, 6.0, 9.0, 4.0, 0.0};
+  for (Int below = 0; below <= 2; ++below) {
+    auto m = MakeBranchModel(BranchSpec{1, 4, 50.0, 1.0, 10.0});
+    const Int i = 2, kt = Kt(*m), k = kt + below;
+    for (Int layer = 1; layer <= 6; ++layer) m->LAYER_HEIGHT(layer, 1) = heights[layer - 1];
+    for (Int layer = 2; layer <= 5; ++layer) m->WIDTH(layer, i) = widths[layer - 1];
+    RefreshGeometry(*m);
+    const Real hs = 0.6;
+    m->SURFACE_LAYER_THICKNESS_NEW(i) = hs;
+    m->SURFACE_LAYER_AREA_NEW(i) = widths[kt - 1] * hs;
+    m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (hs + heights[kt]);
+    m->WIDTH_LAYER_BOTTOM(k, i) = 8.0;
+    m->VERTICAL_DIFFUSIVITY(k, i) = 0.002;
+    m->DLT = 300.0;
+    Array<Real, 2> column;
+    column.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
+    for (Int layer = kt; layer <= 5; ++layer) column(layer, i) = 3.0 * layer;
+    column(k, i) = 20.0;
+    column(k + 1, i) = 10.0;
+    AimColumn(*m, column);
+    TransportVerticalCoefficients(*m);
+    TransportTridiagonalSolve(*m);
+    const Real a1 = k == kt ? m->SURFACE_LAYER_AREA_NEW(i) : m->CELL_AREA(k, i);
+    const Real a2 = m->CELL_AREA(k + 1, i);
+    const Real spacing = k == kt ? 0.5 * (hs + heights[kt]) : 0.5 * (heights[k - 1] + heights[k]);
+    const Real g = 0.002 * 8.0 / spacing;
+    const Real decay = 1.0 / (1.0 + 300.0 * g * (1.0 / a1 + 1.0 / a2));
+    EXPECT_NEAR(column(k, i) - column(k + 1, i), 10.0 * decay, 1e-12) << "interface below layer " << k;
+    EXPECT_NEAR(column(k, i) * a1 + column(k + 1, i) * a2, 20.0 * a1 + 10.0 * a2, 1e-11) << k;
+    for (Int layer = kt; layer <= 5; ++layer) {
+      if (layer != k && layer != k + 1) {
+        EXPECT_EQ(column(layer, i), 3.0 * layer) << k << ", layer " << layer;
+      }
+    }
+  }
 }
 
 TEST(Transport, ImplicitVerticalSolveConservesColumnContent) {
