@@ -16,11 +16,12 @@ using testing::RunStartUp;
 struct RangeEdge {
   const char* what;
   const char* label;  // card label of the line, as in the dense deck
-  int occurrence;     // of the line with that label (1: the first data line)
-  int field;
+  int occurrence;     // of the line with that label (0: the first such line)
+  int field;          // 0 .. 9: columns 8 field + 1 .. 8 field + 8
   const char* accepted;
   const char* rejected;
   const char* item;  // the field the message names
+  const char* file = "rv_con.npt";
 };
 
 TEST(ControlValueRanges, AcceptTheEdgeAndRejectJustPastIt) {
@@ -42,17 +43,23 @@ TEST(ControlValueRanges, AcceptTheEdgeAndRejectJustPastIt) {
       // the balance keeps, 0 open water.
       {"thinnest starting ice", "initial", 1, 2, "0.005", "0.004999", "ICETH_INITIAL(1)"},
       {"open water at the start", "initial", 1, 2, "0.0", "0.000001", "ICETH_INITIAL(1)"},
+      // Withdrawal 3 takes layers 3 .. 6.
+      {"withdrawal zone of one layer", "w-bottom", 1, 3, "3", "2", "K_WITHDRAWAL_BOTTOM_LIMIT(3)"},
+      {"shortest segment", "   510.0", 0, 1, "0.000001", "0.0", "SEGMENT_LENGTH(2)", "bth_1.npt"},
+      {"thinnest layer", "     1.0     2.0", 0, 1, "0.000001", "0.0", "LAYER_HEIGHT(2,1)", "bth_1.npt"},
+      {"empty bottom row", "   110.0   110.0", 0, 7, "0.0", "0.000001", "WIDTH(8,2)", "bth_1.npt"},
+      {"closed layer", "   110.0   110.0", 0, 6, "0.0", "-0.00001", "WIDTH(7,2)", "bth_1.npt"},
   };
   for (const RangeEdge& c : cases) {
     for (bool inside : {true, false}) {
       DeckCopy deck("tests/input/data/dense");
-      EditField(deck, c.label, c.occurrence, c.field, inside ? c.accepted : c.rejected);
+      EditField(deck, c.label, c.occurrence, c.field, inside ? c.accepted : c.rejected, c.file);
       const auto run = RunStartUp(deck.Dir());
       if (inside) {
         EXPECT_EQ(run.status, 0) << c.what << " (" << c.accepted << "): " << run.message;
       } else {
         EXPECT_EQ(run.status, 2) << c.what << " (" << c.rejected << ")";
-        EXPECT_NE(run.message.find(std::string(c.item) + "): "), std::string::npos)
+        EXPECT_NE(run.message.find(c.item), std::string::npos)
             << c.what << " (" << c.rejected << "): " << run.message;
       }
     }
