@@ -169,6 +169,7 @@ void VisitRestartRecords(Model& m, RestartItemVisitor& v) {
 // The withdrawal-output schedule is not among them: the set-up derives it
 // from JDAY by the run's own steps.
 void VisitCarriedStateRecord(Model& m, RestartItemVisitor& v) {
+  const auto scalar = [&v](std::string_view name, auto& value) { v.Item(name, One(value)); };
   const auto array = [&v](std::string_view name, auto& values) { v.Item(name, All(values)); };
 
   v.BeginRecord(kCarriedStateRecord, "carried state");
@@ -217,6 +218,12 @@ void VisitCarriedStateRecord(Model& m, RestartItemVisitor& v) {
   array("VERTICAL_MOMENTUM_ADVECTION", m.VERTICAL_MOMENTUM_ADVECTION);
   array("HORIZONTAL_PRESSURE_GRADIENT_NEW", m.HORIZONTAL_PRESSURE_GRADIENT_NEW);
   array("BOTTOM_SLOPE_GRAVITY", m.BOTTOM_SLOPE_GRAVITY);
+  // What the last kinetics update left for the steps between updates: the
+  // kinetic fluxes that every step accumulates, and the inorganic suspended
+  // solids that the densities, the light extinction and a new surface layer
+  // use.
+  array("KINETIC_FLUX", m.KINETIC_FLUX);
+  array("INORGANIC_SUSPENDED_SOLIDS", m.INORGANIC_SUSPENDED_SOLIDS);
   // Epiphyton per cell volume, the integrated form.
   array("EPIPHYTON_PER_VOLUME", m.EPIPHYTON_PER_VOLUME);
   // The reversible outlet: its direction flags and the branch outflow
@@ -236,6 +243,13 @@ void VisitCarriedStateRecord(Model& m, RestartItemVisitor& v) {
   array("PIPE_MAX_VELOCITY", m.pipes.PIPE_MAX_VELOCITY);
   array("PIPE_FIRST_SUBSTEP", m.pipes.PIPE_FIRST_SUBSTEP);
   array("PIPE_NO_FLOW", m.pipes.PIPE_NO_FLOW);
+  // The report state that lasts from one output to the next: the percent
+  // errors a snapshot prints again for a branch whose sum is still zero, and
+  // the page of the formatted kinetic-flux file.
+  scalar("SNAPSHOT_VOLUME_ERROR_FRACTION", m.SNAPSHOT_VOLUME_ERROR_FRACTION);
+  scalar("SNAPSHOT_ENERGY_ERROR_FRACTION", m.SNAPSHOT_ENERGY_ERROR_FRACTION);
+  scalar("FLUX_PAGE_LINES", m.FLUX_PAGE_LINES);
+  scalar("FLUX_TITLE_PENDING", m.FLUX_TITLE_PENDING);
   v.EndRecord(kCarriedStateRecord, "carried state");
 }
 

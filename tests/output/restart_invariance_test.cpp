@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -93,8 +94,17 @@ struct InvarianceDeck {
   const char* source;  // deck directory under the source tree
   const char* end_day;     // the run's end day, as its control field
   const char* middle_day;  // the day the stopped run ends on
-  std::function<void(DeckCopy&)> edit;  // further edits (kinetics rhythm, outputs, ...)
+  int kinetics_interval;   // kinetics every n steps; n > 1: the middle day falls between updates
+  std::function<void(DeckCopy&)> edit;  // further edits (outputs, processes, ...)
 };
+
+// The step count that a restart file holds (its first value).
+int SavedStepCount(const fs::path& file) {
+  std::ifstream in(file);
+  int nit = -1;
+  in >> nit;
+  return nit;
+}
 
 void ExpectRestartInvariance(const InvarianceDeck& d) {
   const auto prepare = [&d](DeckCopy& deck) {
@@ -103,6 +113,7 @@ void ExpectRestartInvariance(const InvarianceDeck& d) {
     EditField(deck, "restart", 1, 2, "1");
     EditField(deck, "rst-day", 1, 1, d.middle_day);
     EditField(deck, "rst-frq", 1, 1, "0.5");
+    EditField(deck, "constit", 1, 3, std::to_string(d.kinetics_interval));
     if (d.edit) d.edit(deck);
   };
   DeckCopy whole(d.source);
@@ -121,6 +132,12 @@ void ExpectRestartInvariance(const InvarianceDeck& d) {
   ASSERT_EQ(first_part.status, 0) << first_part.errors;
   const std::string restart_file = "rso" + std::string(d.middle_day).substr(0, std::string(d.middle_day).find('.')) + ".opt";
   ASSERT_TRUE(fs::exists(stopped.File(restart_file))) << restart_file;
+  if (d.kinetics_interval > 1) {
+    // The restart must fall between two kinetics updates to show that what
+    // the last update left is carried over.
+    EXPECT_NE(SavedStepCount(stopped.File(restart_file)) % d.kinetics_interval, 0)
+        << "the middle day falls on a kinetics update";
+  }
 
   // The same directory continues: the end day back, the restart asked for.
   EditField(stopped, "period", 1, 2, d.end_day);
@@ -147,18 +164,10 @@ void ExpectRestartInvariance(const InvarianceDeck& d) {
   }
 }
 
-// DISABLED_ until the step flows, the solver, the heat exchange, the
-// constituent step, the grid adjustment and the output writers have all
-// landed and agree: with the units merged so far the restarted run of the
-// reservoir deck leaves the uninterrupted one in its first step (its
-// interpolated inflow differs at the restart day).  Decks with pipes, a
-// reversible outlet, sloped branches and ice belong in this table too.
-TEST(RestartInvariance, DISABLED_ARestartContinuesAsTheUninterruptedRun) {
+TEST(RestartInvariance, ARestartContinuesAsTheUninterruptedRun) {
   const InvarianceDeck decks[] = {
-      // Kinetics every third step; the middle day falls between updates
-      // unless the steps happen to line up.
-      {"examples/reservoir", "102.0", "101.0",
-       [](DeckCopy& deck) { EditField(deck, "constit", 1, 3, "3"); }},
+      // Kinetics every third step, the restart between two updates.
+      {"examples/reservoir", "102.0", "101.0", 3, nullptr},
   };
   for (const InvarianceDeck& d : decks) {
     SCOPED_TRACE(d.source);
