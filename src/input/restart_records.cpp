@@ -219,11 +219,22 @@ void VisitCarriedStateRecord(Model& m, RestartItemVisitor& v) {
   array("HORIZONTAL_PRESSURE_GRADIENT_NEW", m.HORIZONTAL_PRESSURE_GRADIENT_NEW);
   array("BOTTOM_SLOPE_GRAVITY", m.BOTTOM_SLOPE_GRAVITY);
   // What the last kinetics update left for the steps between updates: the
-  // kinetic fluxes that every step accumulates, and the inorganic suspended
-  // solids that the densities, the light extinction and a new surface layer
-  // use.
+  // kinetic fluxes that every step accumulates (the sediment decay among
+  // them), the inorganic suspended solids that the densities, the light
+  // extinction and a new surface layer use, ...
   array("KINETIC_FLUX", m.KINETIC_FLUX);
   array("INORGANIC_SUSPENDED_SOLIDS", m.INORGANIC_SUSPENDED_SOLIDS);
+  // ... and the rate factors of the last update with which the epiphyton
+  // grow and die in every step.
+  array("OXYGEN_PRESENT_FACTOR", m.OXYGEN_PRESENT_FACTOR);
+  array("EPIPHYTON_TEMPERATURE_MULTIPLIER", m.kinetics.EPIPHYTON_TEMPERATURE_MULTIPLIER);
+  array("EPIPHYTON_RISING_LIMB", m.kinetics.EPIPHYTON_RISING_LIMB);
+  array("EPIPHYTON_FALLING_LIMB", m.kinetics.EPIPHYTON_FALLING_LIMB);
+  // The equilibrium temperature and exchange coefficient of the last
+  // open-water step of each segment, which the simple ice growth under a
+  // cover goes on using.
+  array("ET", m.ET);
+  array("CSHE", m.CSHE);
   // Epiphyton per cell volume, the integrated form.
   array("EPIPHYTON_PER_VOLUME", m.EPIPHYTON_PER_VOLUME);
   // The reversible outlet: its direction flags and the branch outflow

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -164,10 +165,59 @@ void ExpectRestartInvariance(const InvarianceDeck& d) {
   }
 }
 
+struct FieldEdit {
+  const char* label;
+  int occurrence;
+  int field;
+  const char* text;
+};
+
+void ApplyEdits(DeckCopy& deck, std::initializer_list<FieldEdit> edits) {
+  for (const FieldEdit& e : edits) EditField(deck, e.label, e.occurrence, e.field, e.text);
+}
+
+// Freezing weather: the meteorology file of the reservoir deck with air at
+// -20 C and light wind on every day.
+void FreezingWeather(DeckCopy& deck) {
+  std::vector<std::string> lines = {"Freezing air, dry and calm", "", "    JDAY"};
+  for (int day = 100; day <= 103; ++day) {
+    lines.push_back(" " + std::to_string(day) + ".000 -20.000 -25.000   3.000   4.712   2.000");
+  }
+  deck.SetLines(lines, "met.npt");
+}
+
 TEST(RestartInvariance, ARestartContinuesAsTheUninterruptedRun) {
   const InvarianceDeck decks[] = {
       // Kinetics every third step, the restart between two updates.
       {"examples/reservoir", "102.0", "101.0", 3, nullptr},
+      // Near-freezing water under freezing air: the ice cover forms on the
+      // first day and is there at the restart; epiphyton and sediment grow
+      // in every step on the rate factors of the last kinetics update, and
+      // the formatted kinetic-flux file writes its sums every quarter day.
+      {"examples/reservoir", "102.0", "101.0", 5,
+       [](DeckCopy& deck) {
+         ApplyEdits(deck, {{"initial", 1, 1, "0.5"},   {"epi-on", 1, 1, "ON"},
+                           {"epi-init", 1, 1, "1.0"},  {"sediment", 1, 1, "ON"},
+                           {"sediment", 1, 3, "1.0"},  {"flux", 1, 1, "ASCII"},
+                           {"flux", 1, 2, "1"},        {"flux-day", 1, 1, "100.0"},
+                           {"flux-frq", 1, 1, "0.25"}, {"flux-on", 1, 1, "ON"},
+                           {"flux-on", 3, 1, "ON"},    {"flux-on", 20, 1, "ON"}});
+         FreezingWeather(deck);
+       }},
+      // Two basins joined by a pipe and a pump; snapshots of both.
+      {"examples/two_basins", "100.7", "100.3", 5,
+       [](DeckCopy& deck) {
+         ApplyEdits(deck, {{"rst-frq", 1, 1, "0.2"},    {"snapshot", 1, 1, "ON"},
+                           {"snapshot", 1, 2, "1"},     {"snapshot", 1, 3, "2"},
+                           {"snap-day", 1, 1, "100.0"}, {"snap-frq", 1, 1, "0.1"},
+                           {"snap-seg", 1, 1, "2"},     {"snap-seg", 1, 2, "5"},
+                           {"snapshot", 2, 1, "ON"},    {"snapshot", 2, 2, "1"},
+                           {"snapshot", 2, 3, "2"},     {"snap-day", 2, 1, "100.0"},
+                           {"snap-frq", 2, 1, "0.1"},   {"snap-seg", 2, 1, "8"},
+                           {"snap-seg", 2, 2, "11"},    {"screen", 1, 1, "ON"},
+                           {"screen", 1, 2, "1"},       {"scr-day", 1, 1, "100.0"},
+                           {"scr-frq", 1, 1, "0.1"}});
+       }},
   };
   for (const InvarianceDeck& d : decks) {
     SCOPED_TRACE(d.source);
