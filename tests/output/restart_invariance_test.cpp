@@ -75,7 +75,8 @@ void ExpectSameLaterRows(const fs::path& whole, const fs::path& restarted,
   if (a == b) return;
   const bool started_anew = name.rfind("qwo_", 0) == 0 || name.rfind("two_", 0) == 0 ||
                             name.rfind("cwo_", 0) == 0 || name.rfind("dwo_", 0) == 0 ||
-                            name == "blend_ratios.opt" || name == "avoidance_log.opt";
+                            name == "blend_ratios.opt" || name == "avoidance_log.opt" ||
+                            name == "rv.wrn";  // the warnings of the restarted run alone
   if (!started_anew) {
     std::size_t n = 0;
     while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
@@ -204,6 +205,9 @@ TEST(RestartInvariance, ARestartContinuesAsTheUninterruptedRun) {
                            {"flux-on", 3, 1, "ON"},    {"flux-on", 20, 1, "ON"}});
          FreezingWeather(deck);
        }},
+      // A sloped reach that drains: the grid adjustment lowers the bottoms
+      // of its shallow upstream segments before and after the restart.
+      {"tests/output/data/sloped_reach", "100.45", "100.3", 3, nullptr},
       // Two basins joined by a pipe and a pump; snapshots of both.
       {"examples/two_basins", "100.7", "100.3", 5,
        [](DeckCopy& deck) {
