@@ -237,13 +237,21 @@ void VisitCarriedStateRecord(Model& m, RestartItemVisitor& v) {
   array("CSHE", m.CSHE);
   // Epiphyton per cell volume, the integrated form.
   array("EPIPHYTON_PER_VOLUME", m.EPIPHYTON_PER_VOLUME);
-  // The reversible outlet: its direction flags and the branch outflow
-  // mixture that the next step's generation hands to the lower branch.
+  // The reversible outlet: its direction flags, the branch outflow mixture
+  // that the next step's generation hands to the lower branch, and the
+  // pumped-back water that the outlet's column keeps while the device stands
+  // idle.  The branch inflows of the last step stay in force for a branch
+  // that the device draws from.
   array("PUMPBACK_DRAWING", m.PUMPBACK_DRAWING);
   array("PUMPBACK_RETURNING", m.PUMPBACK_RETURNING);
   array("PUMPBACK_GENERATING", m.PUMPBACK_GENERATING);
   array("T_BRANCH_OUTFLOW", m.T_BRANCH_OUTFLOW);
   array("C_BRANCH_OUTFLOW", m.C_BRANCH_OUTFLOW);
+  array("T_PUMPBACK", m.T_PUMPBACK);
+  array("C_PUMPBACK", m.C_PUMPBACK);
+  array("QIN", m.QIN);
+  array("TIN", m.TIN);
+  array("CIN", m.CIN);
   // The unsteady pipe flows.
   array("Q_PIPE_OLD", m.Q_PIPE_OLD);
   array("PIPE_DLT_OLD", m.PIPE_DLT_OLD);

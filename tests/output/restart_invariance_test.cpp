@@ -110,7 +110,9 @@ int SavedStepCount(const fs::path& file) {
 
 void ExpectRestartInvariance(const InvarianceDeck& d) {
   const auto prepare = [&d](DeckCopy& deck) {
-    // Restart files from the middle day on, every half day.
+    // The run to the end day, restart files from the middle day on, every
+    // half day.
+    EditField(deck, "period", 1, 2, d.end_day);
     EditField(deck, "restart", 1, 1, "ON");
     EditField(deck, "restart", 1, 2, "1");
     EditField(deck, "rst-day", 1, 1, d.middle_day);
@@ -208,10 +210,26 @@ TEST(RestartInvariance, ARestartContinuesAsTheUninterruptedRun) {
       // A sloped reach that drains: the grid adjustment lowers the bottoms
       // of its shallow upstream segments before and after the restart.
       {"tests/output/data/sloped_reach", "100.45", "100.3", 3, nullptr},
-      // Two basins joined by a pipe and a pump; snapshots of both.
-      {"examples/two_basins", "100.7", "100.3", 5,
+      // Two basins joined by a pipe, a pump and a reversible outlet of basin
+      // 1 that generates, pumps back from basin 2 and stands idle from before
+      // the restart to the end (its direction flags, the pumped-back water in
+      // its column and the inflow of basin 2 stay as the pumping left them;
+      // the last restart file shows them); snapshots of both basins.
+      {"examples/two_basins", "100.42", "100.3", 5,
        [](DeckCopy& deck) {
-         ApplyEdits(deck, {{"rst-frq", 1, 1, "0.2"},    {"snapshot", 1, 1, "ON"},
+         ApplyEdits(deck, {{"devices", 1, 2, "1"},     {"outlets", 1, 1, "1"},
+                           {"o-interp", 1, 1, "OFF"},  {"o-top", 1, 1, "2"},
+                           {"o-bottom", 1, 1, "6"},    {"o-sink", 1, 1, "LINE"},
+                           {"o-elev", 1, 1, "102.0"},  {"o-width", 1, 1, "5.0"},
+                           {"reverse", 1, 1, "1"},
+                           {"reverse", 1, 2, "2"},     {"reverse", 1, 3, "3"},
+                           {"reverse", 1, 4, "2"},     {"reverse", 1, 5, "2"},
+                           {"reverse", 1, 6, "3"}});
+         deck.SetLines({"Reversible outlet of basin 1, m3/s", "", "    JDAY",
+                        " 100.000   0.200", " 100.150  -0.200", " 100.250   0.000",
+                        " 100.450   0.200", " 100.550  -0.200", " 101.000  -0.200"},
+                       "qot_1.npt");
+         ApplyEdits(deck, {{"rst-frq", 1, 1, "0.1"},    {"snapshot", 1, 1, "ON"},
                            {"snapshot", 1, 2, "1"},     {"snapshot", 1, 3, "2"},
                            {"snap-day", 1, 1, "100.0"}, {"snap-frq", 1, 1, "0.1"},
                            {"snap-seg", 1, 1, "2"},     {"snap-seg", 1, 2, "5"},
