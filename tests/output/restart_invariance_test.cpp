@@ -1,6 +1,6 @@
 // A restart continues exactly as the uninterrupted run: a deck run from its
-// start to its end, and the same deck stopped at a middle day and restarted
-// from the restart file of that day, give the same later output rows in
+// start to its end, and the same deck broken off right after its restart
+// file of a middle day and restarted from that file, give the same later output rows in
 // every output file, the same restart files at later days and the same
 // console lines, once the run-stamp lines and the run-statistics blocks are
 // masked.
@@ -18,6 +18,8 @@
 #include "model/model.h"
 #include "model/run_model.h"
 #include "platform/clock.h"
+#include "platform/diagnostics.h"
+#include "step/time_loop.h"
 #include "../input/input_test_support.h"
 
 namespace rv {
@@ -33,15 +35,42 @@ struct Run {
   std::string errors;
 };
 
-// The whole program in the deck's directory, with the clock pinned.
-Run RunProgram(const fs::path& dir) {
+// The status of a run broken off by the test.
+constexpr int kInterrupted = 99;
+// The day after whose restart file the interrupted run is broken off.
+Real interrupt_day = 0.0;
+
+// The restart output, then the run broken off as a killed program would be
+// (its files closed with what they hold, no normal end) once the restart
+// file of the interruption day is written.
+void WriteRestartAndBreakOff(Model& m) {
+  kTimeLoopPhases.write_restart(m);
+  if (m.JDAY >= interrupt_day) throw RunStop(kInterrupted, "");
+}
+
+void InterruptedProgram(Model& m) {
+  ReadModelInput(m);
+  SetUpModel(m);
+  TimeLoopPhases phases = kTimeLoopPhases;
+  phases.write_restart = WriteRestartAndBreakOff;
+  RunTimeLoop(m, phases);
+}
+
+// The whole program in the deck's directory, with the clock pinned; broken
+// off after the restart file of `stop_day` when that is given.
+Run RunProgram(const fs::path& dir, const char* stop_day = nullptr) {
   Run run;
   Model m;
   m.io.SetConsoleSink([&run](std::string_view line) { run.console.emplace_back(line); });
   m.io.SetErrorSink([&run](std::string_view line) { run.errors += std::string(line); });
   PinnedClock clock(WallClock{2024, 5, 6, 7, 8, 9, 0}, 0.0);
   testing::WorkingDirectory here(dir);
-  run.status = RunModel(m);
+  if (stop_day == nullptr) {
+    run.status = RunModel(m);
+  } else {
+    interrupt_day = std::stod(stop_day);
+    run.status = RunGuarded(m, InterruptedProgram);
+  }
   return run;
 }
 
@@ -129,11 +158,11 @@ void ExpectRestartInvariance(const InvarianceDeck& d) {
   const Run whole_run = RunProgram(whole.Dir());
   ASSERT_EQ(whole_run.status, 0) << whole_run.errors;
 
+  // The same run broken off right after its restart file of the middle day.
   DeckCopy stopped(d.source);
   prepare(stopped);
-  EditField(stopped, "period", 1, 2, d.middle_day);
-  const Run first_part = RunProgram(stopped.Dir());
-  ASSERT_EQ(first_part.status, 0) << first_part.errors;
+  const Run first_part = RunProgram(stopped.Dir(), d.middle_day);
+  ASSERT_EQ(first_part.status, kInterrupted) << first_part.errors;
   const std::string restart_file = "rso" + std::string(d.middle_day).substr(0, std::string(d.middle_day).find('.')) + ".opt";
   ASSERT_TRUE(fs::exists(stopped.File(restart_file))) << restart_file;
   if (d.kinetics_interval > 1) {
@@ -143,8 +172,7 @@ void ExpectRestartInvariance(const InvarianceDeck& d) {
         << "the middle day falls on a kinetics update";
   }
 
-  // The same directory continues: the end day back, the restart asked for.
-  EditField(stopped, "period", 1, 2, d.end_day);
+  // The same directory continues from that file.
   EditField(stopped, "restart", 1, 3, "ON");
   auto lines = stopped.Lines();
   lines[testing::FindLine(lines, "f-rstin", 1)] = "f-rstin " + restart_file;
@@ -152,11 +180,9 @@ void ExpectRestartInvariance(const InvarianceDeck& d) {
   const Run second_part = RunProgram(stopped.Dir());
   ASSERT_EQ(second_part.status, 0) << second_part.errors;
 
-  // Console: the first part's lines without its final two, then the second
-  // part's, are the uninterrupted run's.
+  // Console: the first part's lines, then the second part's, are the
+  // uninterrupted run's.
   std::vector<std::string> console = first_part.console;
-  ASSERT_GE(console.size(), 2u);
-  console.resize(console.size() - 2);
   console.insert(console.end(), second_part.console.begin(), second_part.console.end());
   EXPECT_EQ(console, whole_run.console);
 
@@ -191,8 +217,30 @@ void FreezingWeather(DeckCopy& deck) {
 
 TEST(RestartInvariance, ARestartContinuesAsTheUninterruptedRun) {
   const InvarianceDeck decks[] = {
-      // Kinetics every third step, the restart between two updates.
-      {"examples/reservoir", "102.0", "101.0", 3, nullptr},
+      // Kinetics every third step, the restart between two updates; every
+      // per-waterbody file, the time series and the outlet outflows.
+      {"examples/reservoir", "102.0", "101.0", 3,
+       [](DeckCopy& deck) {
+         ApplyEdits(deck, {{"profile", 1, 1, "ON"},     {"profile", 1, 2, "1"},
+                           {"profile", 1, 3, "2"},      {"prof-day", 1, 1, "100.0"},
+                           {"prof-frq", 1, 1, "0.25"},  {"prof-seg", 1, 1, "4"},
+                           {"prof-seg", 1, 2, "9"},     {"sheet", 1, 1, "ON"},
+                           {"sheet", 1, 2, "1"},        {"sheet", 1, 3, "2"},
+                           {"sht-day", 1, 1, "100.0"},  {"sht-frq", 1, 1, "0.25"},
+                           {"sht-seg", 1, 1, "4"},      {"sht-seg", 1, 2, "9"},
+                           {"vector", 1, 1, "ON"},      {"vector", 1, 2, "1"},
+                           {"vec-day", 1, 1, "100.0"},  {"vec-frq", 1, 1, "0.25"},
+                           {"contour", 1, 1, "ON"},     {"contour", 1, 2, "1"},
+                           {"con-day", 1, 1, "100.0"},  {"con-frq", 1, 1, "0.25"},
+                           {"series", 1, 1, "ON"},      {"series", 1, 2, "1"},
+                           {"series", 1, 3, "2"},       {"ser-day", 1, 1, "100.0"},
+                           {"ser-frq", 1, 1, "0.1"},    {"ser-seg", 1, 1, "4"},
+                           {"ser-seg", 1, 2, "9"},      {"ser-pos", 1, 1, "1.0"},
+                           {"ser-pos", 1, 2, "-3"},     {"outflow", 1, 1, "ON"},
+                           {"outflow", 1, 2, "1"},      {"outflow", 1, 3, "1"},
+                           {"out-day", 1, 1, "100.0"},  {"out-frq", 1, 1, "0.1"},
+                           {"out-seg", 1, 1, "11"}});
+       }},
       // Near-freezing water under freezing air: the ice cover forms on the
       // first day and is there at the restart; epiphyton and sediment grow
       // in every step on the rate factors of the last kinetics update, and
