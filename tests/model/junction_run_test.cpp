@@ -18,6 +18,7 @@ constexpr Real kCrest = 103.8, kWeirCoefficient = 42.5, kWeirExponent = 1.5;
 struct Sample {
   Real day = 0.0;                      // Julian day at the end of the step
   Real spill = 0.0;                    // flow over the weir in the step, m3/s
+  Real weir_level = 0.0;               // m, the stem's surface at its downstream face
   Real upper = 0.0, in_transit = 0.0;  // m3 held by waterbody 1; left the side branch, not yet in the stem
   Real lake = 0.0;                     // m3 held by waterbody 2
   std::vector<Real> q, elws;           // per segment, index 0 = segment 1
@@ -27,6 +28,8 @@ struct Sample {
 Sample Take(const Model& x) {
   Sample s;
   s.day = x.JDAY, s.spill = x.Q_SPILLWAY(1);
+  // The stem slopes: its last segment's surface, half a segment downstream.
+  s.weir_level = x.ELWS(7) - 0.5 * x.SEGMENT_LENGTH(7) * x.SIN_BRANCH_SLOPE(1);
   s.upper = testing::HeldByBranch(x, 1, 1).volume + testing::HeldByBranch(x, 1, 2).volume;
   for (Int k = 1; k <= x.LAYER_COUNT; ++k) s.in_transit += x.VOLUME_DOWNSTREAM_HEAD(k, 2);
   s.lake = testing::HeldByBranch(x, 2, 3).volume;
@@ -57,7 +60,7 @@ TEST_F(JunctionRun, TheJoinedBranchCarriesTheSumAndTheWeirItsRating) {
   for (std::size_t n = 1; n < samples.size(); ++n) {
     if (samples[n].day <= last_day) continue;
     const Real w = samples[n].day - samples[n - 1].day;
-    span += w, spill += w * samples[n].spill, stem_level += w * samples[n].elws[6];
+    span += w, spill += w * samples[n].spill, stem_level += w * samples[n].weir_level;
     for (std::size_t i = 0; i < q.size(); ++i) q[i] += w * samples[n].q[i];
   }
   // Face i is the downstream face of segment i: stem 2-6 (the side branch
@@ -75,7 +78,7 @@ TEST_F(JunctionRun, TheJoinedBranchCarriesTheSumAndTheWeirItsRating) {
   // started from (the lake stays far below the crest).
   for (std::size_t n = 1; n < samples.size(); ++n) {
     SCOPED_TRACE(samples[n].day);
-    const Real head = samples[n - 1].elws[6] - kCrest;
+    const Real head = samples[n - 1].weir_level - kCrest;
     ASSERT_LT(samples[n - 1].elws[16], kCrest);
     ASSERT_NEAR(samples[n].spill, kWeirCoefficient * std::pow(head, kWeirExponent), 1e-9 * samples[n].spill);
   }
