@@ -84,6 +84,43 @@ TEST_F(JunctionRun, TheJoinedBranchCarriesTheSumAndTheWeirItsRating) {
   }
 }
 
+// A gate in the weir's place, half open, whose orifice rating at that opening
+// is the weir's (twice the coefficient, the opening to the first power),
+// passes the same flow step by step.
+TEST_F(JunctionRun, AGateOfTheSameRatingPassesTheSameFlow) {
+  ASSERT_EQ(run.status, 0) << run.console;
+  testing::DeckCopy deck("examples/junction");
+  testing::EditField(deck, "devices", 1, 5, "1");  // one gate
+  testing::EditField(deck, "devices", 1, 6, "0");  // no spillway
+  auto lines = deck.Lines();
+  const auto put = [&lines](const std::string& label, const std::string& text) {
+    lines[testing::FindLine(lines, label, 1)] = text;
+  };
+  for (const char* label : {"spill   ", "spill-up", "spill-dn", "spill-gs"}) put(label, label);
+  put("gate    ", "gate           7      15   103.8    85.0     1.5     1.0     0.0     0.0     0.0    DOWN");
+  put("gate-wr ", "gate-wr      0.0     0.0     0.0     0.0");
+  put("gate-up ", "gate-up              0.0     0.0       2       7");
+  put("gate-dn ", "gate-dn              0.0     0.0       2       7");
+  put("gate-gs ", "gate-gs      OFF       1     0.0     0.0     0.0");
+  deck.SetLines(lines);
+  deck.SetLines({"Gate openings, m", "", "    JDAY    GATE", " 100.000   0.500", " 103.000   0.500"}, "gate.npt");
+  std::vector<Real> gate;  // flow of each step, m3/s
+  auto owner = std::make_unique<Model>();
+  std::string console;
+  bool started = false;
+  ASSERT_EQ(testing::RunDeckSampling(
+                *owner, deck,
+                [&](const Model& x) {
+                  if (started) gate.push_back(x.Q_GATE(1));
+                  started = true;
+                },
+                console),
+            0)
+      << console;
+  ASSERT_EQ(gate.size() + 1, samples.size());
+  for (std::size_t n = 0; n < gate.size(); ++n) ASSERT_NEAR(gate[n], samples[n + 1].spill, 1e-9 * gate[n]) << n;
+}
+
 // Each branch's balances close after every step, and so does the water of
 // each waterbody against its inputs: what left the side branch in a step
 // enters the stem in the next one, so it is counted until then.
