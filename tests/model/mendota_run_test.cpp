@@ -1,10 +1,11 @@
 // The Lake Mendota 2015 deck, run from its spring start (uniform 4 C, just
 // after the ice went off) to the first days of the buoy record, with a longer
-// time step.  The whole
-// season runs in the release build for the deck's README; this shortened run
-// checks what must hold on the way: the run ends normally with finite
-// temperatures, the lake stratifies, and the deep-hole temperature near the
-// surface and at 20 m is within a few degrees of the buoy.
+// time step.  The whole season runs in the release build for the deck's
+// README; this shortened run checks what must hold on the way: the run ends
+// normally with finite temperatures, the closed basin keeps its water and
+// gains exactly the heat its surface and bed gave, the lake stratifies, and
+// the deep-hole temperature near the surface and at 20 m is within a few
+// degrees of the buoy.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,11 +14,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <string_view>
 
-#include "../input/input_test_support.h"
-#include "model/model.h"
-#include "model/run_model.h"
+#include "deck_run_support.h"
 
 namespace rv {
 namespace {
@@ -35,20 +33,35 @@ std::map<Real, Real> SeriesTemperature(const testing::fs::path& file) {
 
 TEST(MendotaRun, SpringToEarlySummerStratifiesAndMeetsTheBuoy) {
   testing::DeckCopy deck("examples/mendota");
-  // To 3 July 2015, 14:24, with steps of up to 300 s instead of the deck's 60 s
-  // (a fifth of the cost; the longer step mixes a little more heat down in
-  // spring, well inside the margins below).
+  // To 3 July 2015, 14:24, with steps of up to 300 s instead of the deck's 60 s:
+  // a fifth of the cost.  The longer step mixes more heat down in spring (on
+  // 25 June the water at 20.5 m is 1.5 C and at 12.5 m 2.4 C warmer than with
+  // 60 s), which the loose margins below allow.
   testing::EditField(deck, "period", 1, 2, "184.6");
   testing::EditField(deck, "dt-max", 1, 1, "300.0");
   auto m = std::make_unique<Model>();
   std::string console;
-  m->io.SetConsoleSink([&console](std::string_view line) { console += std::string(line) + "\n"; });
-  m->io.SetErrorSink([&console](std::string_view line) { console += std::string(line) + "\n"; });
-  {
-    testing::WorkingDirectory here(deck.Dir());
-    ASSERT_EQ(RunModel(*m), 0) << console;
-  }
+  // What the basin holds before the first step and after every step, and the
+  // heat that entered through the surface and the bed up to then (m3 C).
+  testing::Held first, last;
+  Real heat_in = 0.0;
+  bool started = false;
+  ASSERT_EQ(testing::RunDeckSampling(
+                *m, deck,
+                [&](const Model& x) {
+                  last = testing::HeldByBranch(x, 1, 1);
+                  if (!started) first = last, started = true;
+                  heat_in = x.HEAT_SURFACE_EXCHANGE(1) + x.HEAT_SEDIMENT(1) + x.HEAT_ICE(1);
+                },
+                console),
+            0)
+      << console;
   EXPECT_NE(console.find("Normal termination"), std::string::npos) << console;
+
+  // A closed basin: the water stays, and the heat it gains is what the
+  // surface exchange, the absorbed short wave and the bed gave.
+  EXPECT_NEAR(last.volume / first.volume, 1.0, 1e-12);
+  EXPECT_NEAR(last.heat - first.heat, heat_in, 1e-9 * last.heat) << "heat gained " << last.heat - first.heat;
 
   // The first and the last time-series locations: 0.5 m and 20.5 m below the
   // surface at the deep-hole segment.

@@ -38,7 +38,7 @@ EL_BOTTOM = 375.0                      # m, grid bottom (top of the last, empty 
 LAYER_HEIGHTS = [1.0, 1.5] + [1.0] * 24 + [1.0]
 
 # Forcing choices (named in the README).
-WIND_SHELTERING = 0.95                 # factor on the measured wind speed
+WIND_SHELTERING = 0.93                 # factor on the measured wind speed
 WIND_DIRECTION = 0.7854                # rad, 45 degrees to the basin axis
 UTC_OFFSET_HOURS = -6.0                # local standard time of the lake
 # Clear-sky long-wave radiation of the term-by-term heat balance, W/m2, with
