@@ -255,6 +255,10 @@ TEST(RestartInvariance, ARestartContinuesAsTheUninterruptedRun) {
                            {"flux-on", 3, 1, "ON"},    {"flux-on", 20, 1, "ON"}});
          FreezingWeather(deck);
        }},
+      // The sloped river with its withdrawal and downstream head, and the
+      // junction of three branches in two waterbodies.
+      {"examples/river", "101.5", "101.0", 5, nullptr},
+      {"examples/junction", "101.5", "101.0", 5, nullptr},
       // A sloped reach that drains: the grid adjustment lowers the bottoms
       // of its shallow upstream segments before and after the restart.
       {"tests/output/data/sloped_reach", "100.45", "100.3", 3, nullptr},
