@@ -124,7 +124,7 @@ void ExpectSameLaterRows(const fs::path& whole, const fs::path& restarted,
 struct InvarianceDeck {
   const char* source;  // deck directory under the source tree
   const char* end_day;     // the run's end day, as its control field
-  const char* middle_day;  // the day the stopped run ends on
+  const char* middle_day;  // the first part is broken off after its restart file of this day
   int kinetics_interval;   // kinetics every n steps; n > 1: the middle day falls between updates
   std::function<void(DeckCopy&)> edit;  // further edits (outputs, processes, ...)
 };
@@ -163,7 +163,8 @@ void ExpectRestartInvariance(const InvarianceDeck& d) {
   prepare(stopped);
   const Run first_part = RunProgram(stopped.Dir(), d.middle_day);
   ASSERT_EQ(first_part.status, kInterrupted) << first_part.errors;
-  const std::string restart_file = "rso" + std::string(d.middle_day).substr(0, std::string(d.middle_day).find('.')) + ".opt";
+  const std::string middle(d.middle_day);
+  const std::string restart_file = "rso" + middle.substr(0, middle.find('.')) + ".opt";
   ASSERT_TRUE(fs::exists(stopped.File(restart_file))) << restart_file;
   if (d.kinetics_interval > 1) {
     // The restart must fall between two kinetics updates to show that what
