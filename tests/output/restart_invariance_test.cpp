@@ -260,6 +260,7 @@ TEST(RestartInvariance, ARestartContinuesAsTheUninterruptedRun) {
       // junction of three branches in two waterbodies.
       {"examples/river", "101.5", "101.0", 5, nullptr},
       {"examples/junction", "101.5", "101.0", 5, nullptr},
+      {"examples/lake", "155.0", "154.0", 5, nullptr},
       // A sloped reach that drains: the grid adjustment lowers the bottoms
       // of its shallow upstream segments before and after the restart.
       {"tests/output/data/sloped_reach", "100.45", "100.3", 3, nullptr},
