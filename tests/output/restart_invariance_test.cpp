@@ -256,6 +256,13 @@ TEST(RestartInvariance, ARestartContinuesAsTheUninterruptedRun) {
                            {"flux-on", 3, 1, "ON"},    {"flux-on", 20, 1, "ON"}});
          FreezingWeather(deck);
        }},
+      // The same under the simple ice growth, which goes on from the heat
+      // exchange of each segment's last open-water step.
+      {"examples/reservoir", "102.0", "101.0", 5,
+       [](DeckCopy& deck) {
+         ApplyEdits(deck, {{"initial", 1, 1, "0.5"}, {"ice", 1, 2, "SIMPLE"}});
+         FreezingWeather(deck);
+       }},
       // The sloped river with its withdrawal and downstream head, and the
       // junction of three branches in two waterbodies.
       {"examples/river", "101.5", "101.0", 5, nullptr},
