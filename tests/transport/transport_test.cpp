@@ -256,6 +256,63 @@ TEST(Transport, FlowTowardLowerIndexMirrorsFlowTowardHigherIndex) {
   }
 }
 
+TEST(Transport, BarrierCellsCloseTheStencil) {
+  // Face terms of layer 3 beside a barrier cell, against a model without the
+  // barrier whose values and lengths stand in for the cells the stencil no
+  // longer reaches.  Flow from a barrier cell's neighbour into it carries
+  // the barrier cell's own value: with all three stencil values equal the
+  // dispersion weights cancel.
+  const Int k = 3, barrier = 5;
+  for (Scheme scheme : {Scheme::kQuickest, Scheme::kUltimate}) {
+    struct Case {
+      const char* what;
+      Int face;
+      Real u;
+      Int replaced, by;  // old(k, replaced) := old(k, by) in the reference
+    };
+    const Case cases[] = {
+        {"flow out of the barrier cell", barrier, 0.3, barrier + 1, barrier},
+        {"flow from the barrier cell's upstream neighbour", barrier + 1, 0.3, barrier, barrier + 1},
+        {"flow back into the barrier cell", barrier, -0.3, 0, 0},
+    };
+    for (const Case& c : cases) {
+      auto a = MakeBranchModel(BranchSpec{6, 3, 100.0, 1.0, 10.0});
+      auto ref = MakeBranchModel(BranchSpec{6, 3, 100.0, 1.0, 10.0});
+      const Real lengths[] = {60.0, 90.0, 140.0, 70.0, 120.0, 50.0, 110.0, 80.0};
+      Fields fa(*a), fr(*ref);
+      for (Int i = 1; i <= a->SEGMENT_COUNT; ++i) {
+        for (Int layer = 1; layer <= a->LAYER_COUNT; ++layer) {
+          fa.old_level(layer, i) = fr.old_level(layer, i) = 1.0 + i * i + 0.5 * layer;
+        }
+      }
+      for (Model* m : {a.get(), ref.get()}) {
+        for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) m->SEGMENT_LENGTH(i) = lengths[i - 1];
+      }
+      a->BARRIER_CELL(k, barrier) = true;
+      if (c.u > 0.0 && c.face == barrier) ref->SEGMENT_LENGTH(barrier - 1) = lengths[barrier - 1];
+      if (c.replaced != 0) fr.old_level(k, c.replaced) = fr.old_level(k, c.by);
+      for (Model* m : {a.get(), ref.get()}) {
+        RefreshGeometry(*m);
+        SetScheme(*m, scheme);
+        m->DLT = 100.0;
+        SetFaces(*m, 2.0, [&](Int, Int) { return c.u; });
+      }
+      SelectBranch(*a, Kt(*a));
+      a->transport.TRANSPORT_FIELD_OLD.Aim(fa.old_level);
+      TransportHorizontalTerms(*a);
+      const Real found = a->HORIZONTAL_FACE_FLUX(k, c.face);
+      Real expected = -c.u * fa.old_level(k, barrier);
+      if (c.replaced != 0) {
+        SelectBranch(*ref, Kt(*ref));
+        ref->transport.TRANSPORT_FIELD_OLD.Aim(fr.old_level);
+        TransportHorizontalTerms(*ref);
+        expected = ref->HORIZONTAL_FACE_FLUX(k, c.face);
+      }
+      EXPECT_NEAR(found, expected, 1e-12 * std::abs(expected)) << SchemeName(scheme) << ": " << c.what;
+    }
+  }
+}
+
 TEST(Transport, CourantNumberOneShiftsByExactlyOneCell) {
   for (Scheme scheme : {Scheme::kUpwind, Scheme::kQuickest}) {
     auto m = MakeBranchModel(BranchSpec{20, 2, 100.0, 1.0, 10.0});
