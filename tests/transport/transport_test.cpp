@@ -577,31 +577,43 @@ void VerticalTerms(Model& m, Indexed<Real, 2>& field, Int kt) {
 }
 
 TEST(Transport, VerticalFaceValuesAreExactForALinearProfile) {
-  // A profile linear in depth, with a surface layer thinner than the others:
-  // the face value is the value at the interface moved back by half the
-  // distance the flow covers, 0.5 c min(L0, LD), c = W dt / spacing, both in
-  // the rows formed for the surface layer and in the stored rows.
-  const Real hs = 0.6, h = 1.0, dlt = 100.0, c = 0.4;
+  // A profile linear in depth in a column of uneven layers whose surface
+  // layer is thinner than its layer: the face value is the value at the
+  // interface moved back by half the distance the flow covers,
+  // 0.5 c min(L0, LD), c = W dt / spacing, both in the rows formed for the
+  // surface layer and in the stored rows.  The value of the third cell
+  // enters the face value, so a stencil cell taken at the wrong height shows.
+  const Real hs = 0.6, dlt = 100.0, c = 0.4;
+  const Real heights[] = {1.0, 1.0, 0.7, 1.3, 0.9, 1.6, 0.8, 1.1, 1.2, 1.0};  // rows 1 .. 10, m
   struct Case {
     Int below;     // interface below layer KT + below
     Real sign;     // +1 downward flow, -1 upward
   };
-  const Case cases[] = {{0, -1.0}, {1, 1.0}, {1, -1.0}, {3, 1.0}, {3, -1.0}};
+  // (Downward flow at the surface interface has the donor in place of the
+  // cell above, so it is not exact for a linear profile.)
+  const Case cases[] = {{0, -1.0}, {1, 1.0}, {1, -1.0}, {2, 1.0}, {2, -1.0},
+                        {3, 1.0},  {3, -1.0}, {5, 1.0}, {5, -1.0}};
   for (Scheme scheme : {Scheme::kQuickest, Scheme::kUltimate}) {
     for (const Case& cs : cases) {
-      auto m = MakeBranchModel(BranchSpec{1, 8, 100.0, h, 10.0});
+      auto m = MakeBranchModel(BranchSpec{1, 8, 100.0, 1.0, 10.0});
+      for (Int layer = 1; layer <= m->LAYER_COUNT; ++layer) m->LAYER_HEIGHT(layer, 1) = heights[layer - 1];
+      RefreshGeometry(*m);
       SetScheme(*m, scheme);
       m->DLT = dlt;
       const Int i = 2, kt = Kt(*m), k = kt + cs.below;
+      auto height = [&](Int layer) { return layer == kt ? hs : heights[layer - 1]; };
       m->SURFACE_LAYER_THICKNESS_NEW(i) = hs;
-      m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (hs + h);
+      m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (hs + height(kt + 1));
       Array<Real, 2> depth;  // of each cell centre below the surface, m
       depth.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
-      depth(kt, i) = 0.5 * hs;
-      for (Int layer = kt + 1; layer <= m->LAYER_COUNT; ++layer) depth(layer, i) = hs + (layer - kt - 0.5) * h;
-      const Real face = k == kt ? hs : hs + cs.below * h;
-      const Real donor = cs.sign > 0 ? (k == kt ? hs : h) : h;
-      const Real downstream = cs.sign > 0 ? h : (k == kt ? hs : h);
+      Real top = 0.0;
+      for (Int layer = kt; layer <= m->LAYER_COUNT; ++layer) {
+        depth(layer, i) = top + 0.5 * height(layer);
+        top += height(layer);
+      }
+      const Real face = depth(k, i) + 0.5 * height(k);
+      const Real donor = cs.sign > 0 ? height(k) : height(k + 1);
+      const Real downstream = cs.sign > 0 ? height(k + 1) : height(k);
       const Real spacing = 0.5 * (donor + downstream);
       m->W(k, i) = cs.sign * c * spacing / dlt;
       VerticalTerms(*m, depth, kt);
