@@ -347,6 +347,10 @@ TEST(Transport, MeanMovesByTheCourantNumberAndVarianceGrowsByTheScheme) {
       {Scheme::kQuickest, 0.5, 0.1, 0.2},
       {Scheme::kUpwind, 0.3, 0.0, 0.3 * 0.7},
       {Scheme::kUpwind, 0.5, 0.1, 0.5 * 0.5 + 0.2},
+      // Flow toward lower index.
+      {Scheme::kQuickest, -0.3, 0.0, 0.0},
+      {Scheme::kQuickest, -0.5, 0.1, 0.2},
+      {Scheme::kUpwind, -0.5, 0.1, 0.5 * 0.5 + 0.2},
   };
   for (const Case& c : cases) {
     auto m = MakeBranchModel(BranchSpec{60, 2, 1.0, 1.0, 10.0});
@@ -355,7 +359,7 @@ TEST(Transport, MeanMovesByTheCourantNumberAndVarianceGrowsByTheScheme) {
     SetFaces(*m, c.diffusion, [&](Int, Int) { return c.courant; });
     Fields f(*m);
     for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
-      const Real x = static_cast<Real>(i - 20);
+      const Real x = static_cast<Real>(i - 31);  // mid-branch: room both ways
       for (Int k = 2; k <= 3; ++k) f.old_level(k, i) = std::exp(-x * x / 8.0);
     }
     auto moments = [&](Real& mean, Real& variance) {
@@ -376,6 +380,47 @@ TEST(Transport, MeanMovesByTheCourantNumberAndVarianceGrowsByTheScheme) {
     moments(mean, var);
     EXPECT_NEAR(mean - mean0, steps * c.courant, 1e-9) << SchemeName(c.scheme) << " c " << c.courant;
     EXPECT_NEAR(var - var0, steps * c.variance_growth, 1e-9) << SchemeName(c.scheme) << " c " << c.courant;
+  }
+}
+
+TEST(Transport, HorizontalFaceValuesAreExactForALinearProfile) {
+  // A field linear in distance along a branch of uneven segments, flow of
+  // either sign at Courant number c on every face: the face value is the
+  // value at the face moved back by 0.5 c min(L0, LD).  The boundary faces
+  // carry the same flow, so only the last face of flow toward lower index,
+  // whose stencil has no upstream cell, is left out.
+  const Real lengths[] = {70.0, 90.0, 140.0, 60.0, 120.0, 50.0, 110.0, 80.0, 130.0, 100.0};
+  const Real dlt = 50.0, c = 0.35;
+  for (Scheme scheme : {Scheme::kQuickest, Scheme::kUltimate}) {
+    for (Real sign : {1.0, -1.0}) {
+      auto m = MakeBranchModel(BranchSpec{8, 2, 100.0, 1.0, 10.0});
+      for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) m->SEGMENT_LENGTH(i) = lengths[i - 1];
+      RefreshGeometry(*m);
+      SetScheme(*m, scheme);
+      m->DLT = dlt;
+      Fields f(*m);
+      Real start = 0.0;  // of each segment, m
+      for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+        for (Int k = 1; k <= m->LAYER_COUNT; ++k) f.old_level(k, i) = start + 0.5 * lengths[i - 1];
+        start += lengths[i - 1];
+      }
+      SetFaces(*m, 0.0, [&](Int, Int i) { return sign * c * m->SEGMENT_CENTRE_SPACING(i) / dlt; });
+      for (Int i : {Cus(*m) - 1, Ds(*m)}) {
+        for (Int k = 2; k <= 3; ++k) m->U(k, i) = sign * c * m->SEGMENT_CENTRE_SPACING(i) / dlt;
+      }
+      SelectBranch(*m, Kt(*m));
+      m->transport.TRANSPORT_FIELD_OLD.Aim(f.old_level);
+      TransportHorizontalTerms(*m);
+      for (Int i = Cus(*m); i <= Ds(*m) - (sign > 0.0 ? 1 : 2); ++i) {
+        const Real face = f.old_level(2, i) + 0.5 * lengths[i - 1];
+        const Real shortest = std::min(lengths[i - 1], lengths[i]);
+        for (Int k = 2; k <= 3; ++k) {
+          const Real value = -m->HORIZONTAL_FACE_FLUX(k, i) / m->U(k, i);
+          EXPECT_NEAR(value, face - 0.5 * sign * c * shortest, 1e-10)
+              << SchemeName(scheme) << ", sign " << sign << ", face " << k << ", " << i;
+        }
+      }
+    }
   }
 }
 
