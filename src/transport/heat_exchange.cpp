@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/model.h"
+#include "structures/root_finding.h"
 
 namespace rv {
 
@@ -64,34 +65,105 @@ Real WindFunctionConversion(Real c) {
   return 7.60796 / std::pow(2.23694, c);
 }
 
-void EquilibriumTemperature(Model& m) {
+namespace {
+
+// The meteorology of the equilibrium balance of the current segment, in
+// British units: degrees Fahrenheit, BTU/ft2/day, miles per hour.
+struct EquilibriumWeather {
+  Real td;  // dew point, F
+  Real ta;  // air temperature, F
+  Real fw;  // wind function, BTU/ft2/day per mm of mercury
+  Real sw;  // short-wave radiation reaching the water, BTU/ft2/day
+  Real ra;  // atmospheric radiation, BTU/ft2/day
+};
+
+EquilibriumWeather WeatherOf(const Model& m) {
   const Int jw = m.CURRENT_WATERBODY;
   const Int i = m.CURRENT_SEGMENT;
-  // British units: degrees Fahrenheit, BTU/ft2/day, miles per hour.
-  const Real td = 1.8 * m.TDEW(jw) + 32.0;
-  const Real ta = 1.8 * m.TAIR(jw) + 32.0;
-  const Real sw = m.SRON(jw) * m.SHADE(i) * 7.60796;
+  EquilibriumWeather w{};
+  w.td = 1.8 * m.TDEW(jw) + 32.0;
+  w.ta = 1.8 * m.TAIR(jw) + 32.0;
+  w.sw = m.SRON(jw) * m.SHADE(i) * 7.60796;
   const Real u2 = WindAtTwoMetres(m, jw, i) * 2.23714;
   const Real c = m.WIND_FUNCTION_C(jw);
-  const Real fw = 7.60796 * m.WIND_FUNCTION_A(jw) +
-                  WindFunctionConversion(c) * m.WIND_FUNCTION_B(jw) * std::pow(u2, c);
-  const Real ta_r = ta + 459.67;
-  const Real ra = 3.1872e-8 * ((ta_r * ta_r) * (ta_r * ta_r));
+  w.fw = 7.60796 * m.WIND_FUNCTION_A(jw) +
+         WindFunctionConversion(c) * m.WIND_FUNCTION_B(jw) * std::pow(u2, c);
+  const Real ta_r = w.ta + 459.67;
+  w.ra = 3.1872e-8 * ((ta_r * ta_r) * (ta_r * ta_r));
+  return w;
+}
+
+// One pass of the balance: from the estimate `et` (F) the exchange
+// coefficient `k` (BTU/ft2/day/F) and the next estimate, which is returned.
+Real NextEstimate(const EquilibriumWeather& w, Real et, Real& k) {
+  const Real t = (w.td + et) / 2.0;
+  const Real beta = 0.255 - 0.0085 * t + 0.000204 * (t * t);
+  k = (beta + 0.26) * w.fw + 15.7;
+  return (beta * w.td + 0.26 * w.ta) * (k - 15.7) / ((beta + 0.26) * k) + (w.sw + w.ra - 1801.0) / k;
+}
+
+// Distance (F) from the estimate `base` + `offset` to the next one: zero at
+// the equilibrium temperature of the current segment.  The root is sought as
+// an offset from a nearby estimate so that the root finder's tolerance, which
+// grows with the size of its unknown, stays that of a small number.
+Real EquilibriumResidual(Model& m, Real offset, Real base) {
+  Real k = 0.0;
+  const Real et = base + offset;
+  return NextEstimate(WeatherOf(m), et, k) - et;
+}
+
+// Under strong sun and light wind the replacements overshoot and swing about
+// the fixed point without settling.  From the last estimate `et` and its
+// successor `en` (F) the search walks toward the successor, doubling its
+// step, until the residual changes sign, and then solves for the root to
+// well within 1e-6 C.  Without a sign change within reach the last estimate
+// is kept.
+Real EquilibriumFixedPoint(Model& m, Real et, Real en) {
+  Real a = 0.0;
+  Real fa = EquilibriumResidual(m, a, et);
+  Real step = en - et;
+  Real b = step;
+  Real fb = EquilibriumResidual(m, b, et);
+  for (int move = 0; move < 60 && (fa > 0.0) == (fb > 0.0) && fa != 0.0 && fb != 0.0; ++move) {
+    a = b;
+    fa = fb;
+    step = 2.0 * step;
+    b = a + step;
+    fb = EquilibriumResidual(m, b, et);
+  }
+  if (fa == 0.0) return et + a;
+  if (fb == 0.0) return et + b;
+  if ((fa > 0.0) == (fb > 0.0)) return et;
+  // The root finder keeps its first end where the residual is positive.
+  Real x1 = fa > 0.0 ? a : b;
+  Real x2 = fa > 0.0 ? b : a;
+  return et + FindRootBrent(m, EquilibriumResidual, x1, x2, 1.0e-7, et);
+}
+
+}  // namespace
+
+void EquilibriumTemperature(Model& m) {
+  const Int i = m.CURRENT_SEGMENT;
+  const EquilibriumWeather w = WeatherOf(m);
   // Fixed-point iteration from the dew point: at most ten replacements, the
-  // coefficient always formed from the estimate that is kept.
-  Real et = td;
+  // coefficient always formed from the estimate that is kept.  Where they
+  // have not settled to 0.05 F the fixed point is solved for instead.
+  Real et = w.td;
+  Real k = 0.0;
+  bool converged = false;
+  Real en = et;
   for (int replacement = 0;; ++replacement) {
-    const Real t = (td + et) / 2.0;
-    const Real beta = 0.255 - 0.0085 * t + 0.000204 * (t * t);
-    const Real k = (beta + 0.26) * fw + 15.7;
-    m.CSHE(i) = k;
-    const Real en = (beta * td + 0.26 * ta) * (k - 15.7) / ((beta + 0.26) * k) +
-                    (sw + ra - 1801.0) / k;
-    if (replacement == 10 || std::abs(en - et) <= 0.05) break;
+    en = NextEstimate(w, et, k);
+    converged = std::abs(en - et) <= 0.05;
+    if (replacement == 10 || converged) break;
     et = en;
   }
+  if (!converged) {
+    et = EquilibriumFixedPoint(m, et, en);
+    NextEstimate(w, et, k);
+  }
   m.ET(i) = et * 0.5555555555555556 - 17.77777777777778;
-  m.CSHE(i) = m.CSHE(i) * 0.23659 / m.VOLUMETRIC_HEAT_CAPACITY;
+  m.CSHE(i) = k * 0.23659 / m.VOLUMETRIC_HEAT_CAPACITY;
 }
 
 Real SaturationVapourPressure(Real t) {

@@ -141,6 +141,74 @@ TEST(EquilibriumTemperature, AnyWindExponentCarriesItsOwnConversion) {
   EXPECT_NEAR(WindFunctionConversion(1.9999999), 1.520411, 1e-5);
 }
 
+// The heat balance of the surface at temperature `et` (F), BTU/ft2/day:
+// short-wave and atmospheric radiation in, back radiation (linearised as
+// 1801 + 15.7 T), evaporation and conduction out, the vapour-pressure slope
+// taken at the mean of the dew point and `et`.
+Real HeatBalance(const Model& m, Real et) {
+  const Real td = 1.8 * m.TDEW(1) + 32.0, ta = 1.8 * m.TAIR(1) + 32.0;
+  const Real u2 = WindAtTwoMetres(m, 1, 3) * 2.23714;
+  const Real c = m.WIND_FUNCTION_C(1);
+  const Real fw = 7.60796 * m.WIND_FUNCTION_A(1) +
+                  WindFunctionConversion(c) * m.WIND_FUNCTION_B(1) * std::pow(u2, c);
+  const Real t = 0.5 * (td + et);
+  const Real beta = 0.255 - 0.0085 * t + 0.000204 * t * t;
+  const Real sw = m.SRON(1) * m.SHADE(3) * 7.60796;
+  const Real ra = 3.1872e-8 * std::pow(ta + 459.67, 4);
+  return sw + ra - (1801.0 + 15.7 * et) - fw * beta * (et - td) - fw * 0.26 * (et - ta);
+}
+
+TEST(EquilibriumTemperature, SolvesTheBalanceWhereTheReplacementsSwing) {
+  struct Case {
+    Real air, dew, wind, height, a, b, c, sron, shade, shelter;
+    Real settled_et, settled_cshe;  // the ten replacements' result where they settle, else 0
+    Real fixed_point;               // the root of the balance, deg C, where they do not
+  };
+  const Case cases[] = {
+      // They settle: the result is kept to the last bit.
+      {20, 12, 3.0, 2, 9.2, 0.46, 2, 250, 1.0, 1.0, 23.921962090186469, 5.5477535754163119e-06, 0},
+      {10, 8, 5.0, 2, 9.2, 0.46, 2, 0, 1.0, 1.0, 6.7621763738483835, 5.7694442090378538e-06, 0},
+      {2, -3, 8.0, 2, 9.2, 0.46, 2, 100, 1.0, 1.0, 1.3434239668645738, 8.2913448107432065e-06, 0},
+      {25, 15, 2.0, 10, 5.0, 1.5, 1, 600, 0.8, 0.9, 41.120978652271049, 4.5917490818507091e-06, 0},
+      // Strong sun and light wind: the tenth replacement is 50.01 C, 2.6 C
+      // short of the fixed point.
+      {35, 5, 0.3, 2, 9.2, 0.46, 2, 950, 1.0, 1.0, 0, 0, 52.581805170605534},
+      {30, 10, 0.5, 2, 9.2, 0.46, 2, 900, 1.0, 1.0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "air " << c.air << " dew " << c.dew << " wind " << c.wind
+                                      << " sun " << c.sron);
+    auto m = MakeWeather();
+    m->TAIR(1) = c.air;
+    m->TDEW(1) = c.dew;
+    m->WIND_SPEED(1) = c.wind;
+    m->WIND_HEIGHT(1) = c.height;
+    m->WIND_FUNCTION_A(1) = c.a;
+    m->WIND_FUNCTION_B(1) = c.b;
+    m->WIND_FUNCTION_C(1) = c.c;
+    m->SRON(1) = c.sron;
+    m->SHADE(3) = c.shade;
+    m->WIND_SHELTERING(3) = c.shelter;
+    EquilibriumTemperature(*m);
+    const Real et_f = 1.8 * m->ET(3) + 32.0;
+    // The balance divided by the exchange coefficient is the distance to the
+    // next estimate, F: within the replacements' 0.05 where they settle, and
+    // within 1e-6 C of the fixed point where the root is solved for.
+    const Real k = m->CSHE(3) * m->VOLUMETRIC_HEAT_CAPACITY / 0.23659;
+    const Real miss = std::abs(HeatBalance(*m, et_f)) / k;
+    if (c.settled_et != 0.0) {
+      EXPECT_EQ(m->ET(3), c.settled_et);
+      EXPECT_EQ(m->CSHE(3), c.settled_cshe);
+      EXPECT_LE(miss, 0.05);
+    } else {
+      EXPECT_LE(miss, 1.8e-7);
+      if (c.fixed_point != 0.0) {
+        EXPECT_NEAR(m->ET(3), c.fixed_point, 1e-6);
+      }
+    }
+  }
+}
+
 TEST(SurfaceHeatTerms, VapourPressureAndFluxes) {
   // Saturation vapour pressure over water and ice, mm of mercury (tables).
   EXPECT_NEAR(SaturationVapourPressure(20.0), 17.535, 0.01);

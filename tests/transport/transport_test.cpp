@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "transport/quickest.h"
 #include "transport_fixture.h"
@@ -170,6 +171,148 @@ TEST(Transport, ContentBudgetClosesInEveryScheme) {
   }
 }
 
+TEST(Transport, FlowTowardLowerIndexMirrorsFlowTowardHigherIndex) {
+  // A branch and its mirror image (segment i becomes CUS + DS - i) with
+  // uneven lengths, widths, layer heights and bottoms: the same water moved
+  // the other way must give the mirrored field and face terms.  The flow is
+  // one-signed along every stencil, the boundary faces included, and each
+  // boundary column holds the value of its end segment.
+  for (Scheme scheme : kSchemes) {
+    BranchSpec spec{6, 4, 100.0, 1.0, 10.0};
+    auto a = MakeBranchModel(spec);
+    auto b = MakeBranchModel(spec);
+    const Int imx = a->SEGMENT_COUNT, cus = Cus(*a), ds = Ds(*a), kt = Kt(*a);
+    auto mirror = [&](Int i) { return cus + ds - i; };  // also for the boundary columns
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<Real> r(0.0, 1.0);
+    const Real heights[] = {1.0, 0.7, 1.4, 0.9, 1.2, 0.6};
+    const Int bottoms[] = {5, 5, 4, 5, 3, 5, 4, 4};  // columns 1 .. 8
+    Array<Real, 2> field, dz, w;
+    CreateEach(Extents(a->LAYER_COUNT, imx), field, dz, w);
+    std::vector<Real> lengths(static_cast<std::size_t>(imx) + 1);
+    for (Int i = 1; i <= imx; ++i) {
+      lengths[static_cast<std::size_t>(i)] = 50.0 + 100.0 * r(rng);
+      for (Int k = 1; k <= a->LAYER_COUNT; ++k) {
+        field(k, i) = 2.0 + 8.0 * r(rng);
+        dz(k, i) = 1e-3 * r(rng);
+        w(k, i) = 4e-3 * (r(rng) - 0.5);
+      }
+    }
+    for (Int k = 1; k <= a->LAYER_COUNT; ++k) {
+      field(k, cus - 1) = field(k, cus);
+      field(k, ds + 1) = field(k, ds);
+    }
+    for (Model* m : {a.get(), b.get()}) {
+      const bool reversed = m == b.get();
+      for (Int k = 1; k <= m->LAYER_COUNT; ++k) m->LAYER_HEIGHT(k, 1) = heights[k - 1];
+      for (Int i = 1; i <= imx; ++i) {
+        const Int j = reversed ? mirror(i) : i;  // the column of model a it copies
+        m->SEGMENT_LENGTH(i) = lengths[static_cast<std::size_t>(j)];
+        m->K_BOTTOM(i) = bottoms[j - 1];
+        for (Int k = 2; k <= 5; ++k) m->WIDTH(k, i) = k <= m->K_BOTTOM(i) ? 4.0 + j + 1.5 * k : 0.0;
+      }
+      RefreshGeometry(*m);
+      SetScheme(*m, scheme);
+      m->DLT = 60.0;
+      for (Int i = 1; i <= imx; ++i) {
+        const Int j = reversed ? mirror(i) : i;
+        for (Int k = 1; k <= m->LAYER_COUNT; ++k) {
+          m->W(k, i) = k >= kt && k < m->K_BOTTOM(i) ? w(k, j) : 0.0;
+          m->VERTICAL_DIFFUSIVITY(k, i) = dz(k, j);
+          m->VERTICAL_DIFFUSIVITY_LIMITED(k, i) = std::min(dz(k, j), 1e-4);
+        }
+      }
+    }
+    // Faces cus - 1 .. ds of model a, positive; face i of a is face
+    // mirror(i) - 1 of b.
+    for (Int i = cus - 1; i <= ds; ++i) {
+      for (Int k = kt; k <= std::min(a->K_BOTTOM(i), a->K_BOTTOM(i + 1)); ++k) {
+        const Real u = 0.05 + 0.4 * r(rng);
+        const Real dx = 1.0 + 3.0 * r(rng);
+        a->U(k, i) = u;
+        b->U(k, mirror(i) - 1) = -u;
+        a->HORIZONTAL_DIFFUSIVITY(k, i) = b->HORIZONTAL_DIFFUSIVITY(k, mirror(i) - 1) = dx;
+      }
+    }
+    Fields fa(*a), fb(*b);
+    for (Int i = 1; i <= imx; ++i) {
+      for (Int k = 1; k <= a->LAYER_COUNT; ++k) {
+        fa.old_level(k, i) = field(k, i);
+        fb.old_level(k, mirror(i)) = field(k, i);
+      }
+    }
+    TransportPass(*a, fa.old_level, fa.new_level, fa.source, fa.kinetic);
+    TransportPass(*b, fb.old_level, fb.new_level, fb.source, fb.kinetic);
+    for (Int i = cus; i <= ds; ++i) {
+      for (Int k = kt; k <= a->K_BOTTOM(i); ++k) {
+        EXPECT_NEAR(fb.new_level(k, mirror(i)), fa.new_level(k, i), 1e-12 * std::abs(fa.new_level(k, i)))
+            << SchemeName(scheme) << " cell " << k << ", " << i;
+        if (i < ds) {
+          EXPECT_NEAR(b->HORIZONTAL_FACE_FLUX(k, mirror(i) - 1), -a->HORIZONTAL_FACE_FLUX(k, i), 1e-12)
+              << SchemeName(scheme) << " face " << k << ", " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(Transport, BarrierCellsCloseTheStencil) {
+  // Face terms of layer 3 beside a barrier cell, against a model without the
+  // barrier whose values and lengths stand in for the cells the stencil no
+  // longer reaches.  Flow from a barrier cell's neighbour into it carries
+  // the barrier cell's own value: with all three stencil values equal the
+  // dispersion weights cancel.
+  const Int k = 3, barrier = 5;
+  for (Scheme scheme : {Scheme::kQuickest, Scheme::kUltimate}) {
+    struct Case {
+      const char* what;
+      Int face;
+      Real u;
+      Int replaced, by;  // old(k, replaced) := old(k, by) in the reference
+    };
+    const Case cases[] = {
+        {"flow out of the barrier cell", barrier, 0.3, barrier + 1, barrier},
+        {"flow from the barrier cell's upstream neighbour", barrier + 1, 0.3, barrier, barrier + 1},
+        {"flow back into the barrier cell", barrier, -0.3, 0, 0},
+    };
+    for (const Case& c : cases) {
+      auto a = MakeBranchModel(BranchSpec{6, 3, 100.0, 1.0, 10.0});
+      auto ref = MakeBranchModel(BranchSpec{6, 3, 100.0, 1.0, 10.0});
+      const Real lengths[] = {60.0, 90.0, 140.0, 70.0, 120.0, 50.0, 110.0, 80.0};
+      Fields fa(*a), fr(*ref);
+      for (Int i = 1; i <= a->SEGMENT_COUNT; ++i) {
+        for (Int layer = 1; layer <= a->LAYER_COUNT; ++layer) {
+          fa.old_level(layer, i) = fr.old_level(layer, i) = 1.0 + i * i + 0.5 * layer;
+        }
+      }
+      for (Model* m : {a.get(), ref.get()}) {
+        for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) m->SEGMENT_LENGTH(i) = lengths[i - 1];
+      }
+      a->BARRIER_CELL(k, barrier) = true;
+      if (c.u > 0.0 && c.face == barrier) ref->SEGMENT_LENGTH(barrier - 1) = lengths[barrier - 1];
+      if (c.replaced != 0) fr.old_level(k, c.replaced) = fr.old_level(k, c.by);
+      for (Model* m : {a.get(), ref.get()}) {
+        RefreshGeometry(*m);
+        SetScheme(*m, scheme);
+        m->DLT = 100.0;
+        SetFaces(*m, 2.0, [&](Int, Int) { return c.u; });
+      }
+      SelectBranch(*a, Kt(*a));
+      a->transport.TRANSPORT_FIELD_OLD.Aim(fa.old_level);
+      TransportHorizontalTerms(*a);
+      const Real found = a->HORIZONTAL_FACE_FLUX(k, c.face);
+      Real expected = -c.u * fa.old_level(k, barrier);
+      if (c.replaced != 0) {
+        SelectBranch(*ref, Kt(*ref));
+        ref->transport.TRANSPORT_FIELD_OLD.Aim(fr.old_level);
+        TransportHorizontalTerms(*ref);
+        expected = ref->HORIZONTAL_FACE_FLUX(k, c.face);
+      }
+      EXPECT_NEAR(found, expected, 1e-12 * std::abs(expected)) << SchemeName(scheme) << ": " << c.what;
+    }
+  }
+}
+
 TEST(Transport, CourantNumberOneShiftsByExactlyOneCell) {
   for (Scheme scheme : {Scheme::kUpwind, Scheme::kQuickest}) {
     auto m = MakeBranchModel(BranchSpec{20, 2, 100.0, 1.0, 10.0});
@@ -204,6 +347,10 @@ TEST(Transport, MeanMovesByTheCourantNumberAndVarianceGrowsByTheScheme) {
       {Scheme::kQuickest, 0.5, 0.1, 0.2},
       {Scheme::kUpwind, 0.3, 0.0, 0.3 * 0.7},
       {Scheme::kUpwind, 0.5, 0.1, 0.5 * 0.5 + 0.2},
+      // Flow toward lower index.
+      {Scheme::kQuickest, -0.3, 0.0, 0.0},
+      {Scheme::kQuickest, -0.5, 0.1, 0.2},
+      {Scheme::kUpwind, -0.5, 0.1, 0.5 * 0.5 + 0.2},
   };
   for (const Case& c : cases) {
     auto m = MakeBranchModel(BranchSpec{60, 2, 1.0, 1.0, 10.0});
@@ -212,7 +359,7 @@ TEST(Transport, MeanMovesByTheCourantNumberAndVarianceGrowsByTheScheme) {
     SetFaces(*m, c.diffusion, [&](Int, Int) { return c.courant; });
     Fields f(*m);
     for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
-      const Real x = static_cast<Real>(i - 20);
+      const Real x = static_cast<Real>(i - 31);  // mid-branch: room both ways
       for (Int k = 2; k <= 3; ++k) f.old_level(k, i) = std::exp(-x * x / 8.0);
     }
     auto moments = [&](Real& mean, Real& variance) {
@@ -233,6 +380,47 @@ TEST(Transport, MeanMovesByTheCourantNumberAndVarianceGrowsByTheScheme) {
     moments(mean, var);
     EXPECT_NEAR(mean - mean0, steps * c.courant, 1e-9) << SchemeName(c.scheme) << " c " << c.courant;
     EXPECT_NEAR(var - var0, steps * c.variance_growth, 1e-9) << SchemeName(c.scheme) << " c " << c.courant;
+  }
+}
+
+TEST(Transport, HorizontalFaceValuesAreExactForALinearProfile) {
+  // A field linear in distance along a branch of uneven segments, flow of
+  // either sign at Courant number c on every face: the face value is the
+  // value at the face moved back by 0.5 c min(L0, LD).  The boundary faces
+  // carry the same flow, so only the last face of flow toward lower index,
+  // whose stencil has no upstream cell, is left out.
+  const Real lengths[] = {70.0, 90.0, 140.0, 60.0, 120.0, 50.0, 110.0, 80.0, 130.0, 100.0};
+  const Real dlt = 50.0, c = 0.35;
+  for (Scheme scheme : {Scheme::kQuickest, Scheme::kUltimate}) {
+    for (Real sign : {1.0, -1.0}) {
+      auto m = MakeBranchModel(BranchSpec{8, 2, 100.0, 1.0, 10.0});
+      for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) m->SEGMENT_LENGTH(i) = lengths[i - 1];
+      RefreshGeometry(*m);
+      SetScheme(*m, scheme);
+      m->DLT = dlt;
+      Fields f(*m);
+      Real start = 0.0;  // of each segment, m
+      for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+        for (Int k = 1; k <= m->LAYER_COUNT; ++k) f.old_level(k, i) = start + 0.5 * lengths[i - 1];
+        start += lengths[i - 1];
+      }
+      SetFaces(*m, 0.0, [&](Int, Int i) { return sign * c * m->SEGMENT_CENTRE_SPACING(i) / dlt; });
+      for (Int i : {Cus(*m) - 1, Ds(*m)}) {
+        for (Int k = 2; k <= 3; ++k) m->U(k, i) = sign * c * m->SEGMENT_CENTRE_SPACING(i) / dlt;
+      }
+      SelectBranch(*m, Kt(*m));
+      m->transport.TRANSPORT_FIELD_OLD.Aim(f.old_level);
+      TransportHorizontalTerms(*m);
+      for (Int i = Cus(*m); i <= Ds(*m) - (sign > 0.0 ? 1 : 2); ++i) {
+        const Real face = f.old_level(2, i) + 0.5 * lengths[i - 1];
+        const Real shortest = std::min(lengths[i - 1], lengths[i]);
+        for (Int k = 2; k <= 3; ++k) {
+          const Real value = -m->HORIZONTAL_FACE_FLUX(k, i) / m->U(k, i);
+          EXPECT_NEAR(value, face - 0.5 * sign * c * shortest, 1e-10)
+              << SchemeName(scheme) << ", sign " << sign << ", face " << k << ", " << i;
+        }
+      }
+    }
   }
 }
 
@@ -270,29 +458,47 @@ void AimColumn(Model& m, Indexed<Real, 2>& column) {
 }
 
 TEST(Transport, ImplicitDiffusionBetweenTwoLayersDecaysAtTheImplicitRate) {
-  // Two cells exchanging through one interface: the difference decays by
-  // 1 / (1 + dt G (1/A1 + 1/A2)), G = DZ x interface width / centre spacing.
-  auto m = MakeBranchModel(BranchSpec{1, 2, 50.0, 1.0, 10.0});
-  const Int i = 2, kt = Kt(*m);
-  m->SURFACE_LAYER_THICKNESS_NEW(i) = 0.6;
-  m->SURFACE_LAYER_AREA_NEW(i) = 10.0 * 0.6;
-  m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (0.6 + 1.0);
-  m->WIDTH(kt + 1, i) = 6.0;
-  m->CELL_AREA(kt + 1, i) = 6.0;
-  m->WIDTH_LAYER_BOTTOM(kt, i) = 8.0;
-  m->VERTICAL_DIFFUSIVITY(kt, i) = 0.002;
-  m->DLT = 300.0;
-  Array<Real, 2> column;
-  column.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
-  column(kt, i) = 20.0;
-  column(kt + 1, i) = 10.0;
-  AimColumn(*m, column);
-  TransportVerticalCoefficients(*m);
-  TransportTridiagonalSolve(*m);
-  const Real g = 0.002 * 8.0 / 0.8;
-  const Real decay = 1.0 / (1.0 + 300.0 * g * (1.0 / 6.0 + 1.0 / 6.0));
-  EXPECT_NEAR(column(kt, i) - column(kt + 1, i), 10.0 * decay, 1e-12);
-  EXPECT_NEAR(column(kt, i) * 6.0 + column(kt + 1, i) * 6.0, 180.0, 1e-11);
+  // Two cells exchanging through one interface of a column of uneven layers
+  // and widths (the other interfaces closed): the difference decays by
+  // 1 / (1 + dt G (1/A1 + 1/A2)), G = DZ x interface width / centre spacing,
+  // and the content of the pair stays.  The surface layer is thinner than
+  // its layer.
+  const Real heights[] = {1.0, 1.0, 0.8, 1.5, 0.6, 1.0};  // rows 1 .. 6, m
+  const Real widths[] = {0.0, 10.0, 6.0, 9.0, 4.0, 0.0};
+  for (Int below = 0; below <= 2; ++below) {
+    auto m = MakeBranchModel(BranchSpec{1, 4, 50.0, 1.0, 10.0});
+    const Int i = 2, kt = Kt(*m), k = kt + below;
+    for (Int layer = 1; layer <= 6; ++layer) m->LAYER_HEIGHT(layer, 1) = heights[layer - 1];
+    for (Int layer = 2; layer <= 5; ++layer) m->WIDTH(layer, i) = widths[layer - 1];
+    RefreshGeometry(*m);
+    const Real hs = 0.6;
+    m->SURFACE_LAYER_THICKNESS_NEW(i) = hs;
+    m->SURFACE_LAYER_AREA_NEW(i) = widths[kt - 1] * hs;
+    m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (hs + heights[kt]);
+    m->WIDTH_LAYER_BOTTOM(k, i) = 8.0;
+    m->VERTICAL_DIFFUSIVITY(k, i) = 0.002;
+    m->DLT = 300.0;
+    Array<Real, 2> column;
+    column.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
+    for (Int layer = kt; layer <= 5; ++layer) column(layer, i) = 3.0 * layer;
+    column(k, i) = 20.0;
+    column(k + 1, i) = 10.0;
+    AimColumn(*m, column);
+    TransportVerticalCoefficients(*m);
+    TransportTridiagonalSolve(*m);
+    const Real a1 = k == kt ? m->SURFACE_LAYER_AREA_NEW(i) : m->CELL_AREA(k, i);
+    const Real a2 = m->CELL_AREA(k + 1, i);
+    const Real spacing = k == kt ? 0.5 * (hs + heights[kt]) : 0.5 * (heights[k - 1] + heights[k]);
+    const Real g = 0.002 * 8.0 / spacing;
+    const Real decay = 1.0 / (1.0 + 300.0 * g * (1.0 / a1 + 1.0 / a2));
+    EXPECT_NEAR(column(k, i) - column(k + 1, i), 10.0 * decay, 1e-12) << "interface below layer " << k;
+    EXPECT_NEAR(column(k, i) * a1 + column(k + 1, i) * a2, 20.0 * a1 + 10.0 * a2, 1e-11) << k;
+    for (Int layer = kt; layer <= 5; ++layer) {
+      if (layer != k && layer != k + 1) {
+        EXPECT_EQ(column(layer, i), 3.0 * layer) << k << ", layer " << layer;
+      }
+    }
+  }
 }
 
 TEST(Transport, ImplicitVerticalSolveConservesColumnContent) {
@@ -416,31 +622,43 @@ void VerticalTerms(Model& m, Indexed<Real, 2>& field, Int kt) {
 }
 
 TEST(Transport, VerticalFaceValuesAreExactForALinearProfile) {
-  // A profile linear in depth, with a surface layer thinner than the others:
-  // the face value is the value at the interface moved back by half the
-  // distance the flow covers, 0.5 c min(L0, LD), c = W dt / spacing, both in
-  // the rows formed for the surface layer and in the stored rows.
-  const Real hs = 0.6, h = 1.0, dlt = 100.0, c = 0.4;
+  // A profile linear in depth in a column of uneven layers whose surface
+  // layer is thinner than its layer: the face value is the value at the
+  // interface moved back by half the distance the flow covers,
+  // 0.5 c min(L0, LD), c = W dt / spacing, both in the rows formed for the
+  // surface layer and in the stored rows.  The value of the third cell
+  // enters the face value, so a stencil cell taken at the wrong height shows.
+  const Real hs = 0.6, dlt = 100.0, c = 0.4;
+  const Real heights[] = {1.0, 1.0, 0.7, 1.3, 0.9, 1.6, 0.8, 1.1, 1.2, 1.0};  // rows 1 .. 10, m
   struct Case {
     Int below;     // interface below layer KT + below
     Real sign;     // +1 downward flow, -1 upward
   };
-  const Case cases[] = {{0, -1.0}, {1, 1.0}, {1, -1.0}, {3, 1.0}, {3, -1.0}};
+  // (Downward flow at the surface interface has the donor in place of the
+  // cell above, so it is not exact for a linear profile.)
+  const Case cases[] = {{0, -1.0}, {1, 1.0}, {1, -1.0}, {2, 1.0}, {2, -1.0},
+                        {3, 1.0},  {3, -1.0}, {5, 1.0}, {5, -1.0}};
   for (Scheme scheme : {Scheme::kQuickest, Scheme::kUltimate}) {
     for (const Case& cs : cases) {
-      auto m = MakeBranchModel(BranchSpec{1, 8, 100.0, h, 10.0});
+      auto m = MakeBranchModel(BranchSpec{1, 8, 100.0, 1.0, 10.0});
+      for (Int layer = 1; layer <= m->LAYER_COUNT; ++layer) m->LAYER_HEIGHT(layer, 1) = heights[layer - 1];
+      RefreshGeometry(*m);
       SetScheme(*m, scheme);
       m->DLT = dlt;
       const Int i = 2, kt = Kt(*m), k = kt + cs.below;
+      auto height = [&](Int layer) { return layer == kt ? hs : heights[layer - 1]; };
       m->SURFACE_LAYER_THICKNESS_NEW(i) = hs;
-      m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (hs + h);
+      m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (hs + height(kt + 1));
       Array<Real, 2> depth;  // of each cell centre below the surface, m
       depth.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
-      depth(kt, i) = 0.5 * hs;
-      for (Int layer = kt + 1; layer <= m->LAYER_COUNT; ++layer) depth(layer, i) = hs + (layer - kt - 0.5) * h;
-      const Real face = k == kt ? hs : hs + cs.below * h;
-      const Real donor = cs.sign > 0 ? (k == kt ? hs : h) : h;
-      const Real downstream = cs.sign > 0 ? h : (k == kt ? hs : h);
+      Real top = 0.0;
+      for (Int layer = kt; layer <= m->LAYER_COUNT; ++layer) {
+        depth(layer, i) = top + 0.5 * height(layer);
+        top += height(layer);
+      }
+      const Real face = depth(k, i) + 0.5 * height(k);
+      const Real donor = cs.sign > 0 ? height(k) : height(k + 1);
+      const Real downstream = cs.sign > 0 ? height(k + 1) : height(k);
       const Real spacing = 0.5 * (donor + downstream);
       m->W(k, i) = cs.sign * c * spacing / dlt;
       VerticalTerms(*m, depth, kt);
