@@ -25,4 +25,9 @@ void SurfaceRadiation(Model& m);
 // CURRENT_SURFACE_LAYER set), after SurfaceRadiation of its waterbody.
 void SurfaceHeatStep(Model& m);
 
+// The wind-stress factor of every segment of every branch as the ice cover
+// left it (0 under detailed ice, else 1), for a run that starts from a saved
+// ice cover.
+void DeriveIceFreeFactors(Model& m);
+
 }  // namespace rv

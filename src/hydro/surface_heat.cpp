@@ -297,4 +297,15 @@ void SurfaceHeatStep(Model& m) {
   if (m.ICE_CALCULATION(jw)) IceCover(m, jw, jb, kt);
 }
 
+void DeriveIceFreeFactors(Model& m) {
+  for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
+    const bool detailed = m.ICE_CALCULATION(jw) && m.ICE_DETAILED(jw);
+    for (Int jb = m.WATERBODY_FIRST_BRANCH(jw); jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
+      for (Int i = m.BRANCH_UPSTREAM_SEGMENT(jb); i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb); ++i) {
+        m.ICE_FREE_FACTOR(i) = detailed && m.ICE_COVER(i) ? 0.0 : 1.0;
+      }
+    }
+  }
+}
+
 }  // namespace rv

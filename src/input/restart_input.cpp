@@ -2,6 +2,7 @@
 // record table shared with the restart writer.
 #include "input/restart_input.h"
 
+#include "hydro/hydro.h"
 #include "input/control_input.h"
 #include "input/restart_records.h"
 #include "model/model.h"
@@ -54,6 +55,7 @@ void RestoreCarriedState(Model& m) {
   } else {
     DeriveEpiphytonPerVolume(m);
   }
+  DeriveIceFreeFactors(m);
 }
 
 }  // namespace rv

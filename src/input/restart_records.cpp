@@ -169,6 +169,7 @@ void VisitRestartRecords(Model& m, RestartItemVisitor& v) {
 // The withdrawal-output schedule is not among them: the set-up derives it
 // from JDAY by the run's own steps.
 void VisitCarriedStateRecord(Model& m, RestartItemVisitor& v) {
+  const auto scalar = [&v](std::string_view name, auto& value) { v.Item(name, One(value)); };
   const auto array = [&v](std::string_view name, auto& values) { v.Item(name, All(values)); };
 
   v.BeginRecord(kCarriedStateRecord, "carried state");
@@ -217,15 +218,40 @@ void VisitCarriedStateRecord(Model& m, RestartItemVisitor& v) {
   array("VERTICAL_MOMENTUM_ADVECTION", m.VERTICAL_MOMENTUM_ADVECTION);
   array("HORIZONTAL_PRESSURE_GRADIENT_NEW", m.HORIZONTAL_PRESSURE_GRADIENT_NEW);
   array("BOTTOM_SLOPE_GRAVITY", m.BOTTOM_SLOPE_GRAVITY);
+  // What the last kinetics update left for the steps between updates: the
+  // kinetic fluxes that every step accumulates (the sediment decay among
+  // them), the inorganic suspended solids that the densities, the light
+  // extinction and a new surface layer use, ...
+  array("KINETIC_FLUX", m.KINETIC_FLUX);
+  array("INORGANIC_SUSPENDED_SOLIDS", m.INORGANIC_SUSPENDED_SOLIDS);
+  // ... and the rate factors of the last update with which the epiphyton
+  // grow and die in every step.
+  array("OXYGEN_PRESENT_FACTOR", m.OXYGEN_PRESENT_FACTOR);
+  array("EPIPHYTON_TEMPERATURE_MULTIPLIER", m.kinetics.EPIPHYTON_TEMPERATURE_MULTIPLIER);
+  array("EPIPHYTON_RISING_LIMB", m.kinetics.EPIPHYTON_RISING_LIMB);
+  array("EPIPHYTON_FALLING_LIMB", m.kinetics.EPIPHYTON_FALLING_LIMB);
+  // The equilibrium temperature and exchange coefficient of the last
+  // open-water step of each segment, which the simple ice growth under a
+  // cover goes on using.
+  array("ET", m.ET);
+  array("CSHE", m.CSHE);
   // Epiphyton per cell volume, the integrated form.
   array("EPIPHYTON_PER_VOLUME", m.EPIPHYTON_PER_VOLUME);
-  // The reversible outlet: its direction flags and the branch outflow
-  // mixture that the next step's generation hands to the lower branch.
+  // The reversible outlet: its direction flags, the branch outflow mixture
+  // that the next step's generation hands to the lower branch, and the
+  // pumped-back water that the outlet's column keeps while the device stands
+  // idle.  The branch inflows of the last step stay in force for a branch
+  // that the device draws from.
   array("PUMPBACK_DRAWING", m.PUMPBACK_DRAWING);
   array("PUMPBACK_RETURNING", m.PUMPBACK_RETURNING);
   array("PUMPBACK_GENERATING", m.PUMPBACK_GENERATING);
   array("T_BRANCH_OUTFLOW", m.T_BRANCH_OUTFLOW);
   array("C_BRANCH_OUTFLOW", m.C_BRANCH_OUTFLOW);
+  array("T_PUMPBACK", m.T_PUMPBACK);
+  array("C_PUMPBACK", m.C_PUMPBACK);
+  array("QIN", m.QIN);
+  array("TIN", m.TIN);
+  array("CIN", m.CIN);
   // The unsteady pipe flows.
   array("Q_PIPE_OLD", m.Q_PIPE_OLD);
   array("PIPE_DLT_OLD", m.PIPE_DLT_OLD);
@@ -236,6 +262,13 @@ void VisitCarriedStateRecord(Model& m, RestartItemVisitor& v) {
   array("PIPE_MAX_VELOCITY", m.pipes.PIPE_MAX_VELOCITY);
   array("PIPE_FIRST_SUBSTEP", m.pipes.PIPE_FIRST_SUBSTEP);
   array("PIPE_NO_FLOW", m.pipes.PIPE_NO_FLOW);
+  // The report state that lasts from one output to the next: the percent
+  // errors a snapshot prints again for a branch whose sum is still zero, and
+  // the page of the formatted kinetic-flux file.
+  scalar("SNAPSHOT_VOLUME_ERROR_FRACTION", m.SNAPSHOT_VOLUME_ERROR_FRACTION);
+  scalar("SNAPSHOT_ENERGY_ERROR_FRACTION", m.SNAPSHOT_ENERGY_ERROR_FRACTION);
+  scalar("FLUX_PAGE_LINES", m.FLUX_PAGE_LINES);
+  scalar("FLUX_TITLE_PENDING", m.FLUX_TITLE_PENDING);
   v.EndRecord(kCarriedStateRecord, "carried state");
 }
 

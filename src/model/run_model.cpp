@@ -46,8 +46,10 @@ void SetUpModel(Model& m) {
   SetUpGeometry(m);                   // step 30, ending with the transport weights
   CheckSpecifiedPlacements(m);        // placements need the layer elevations
   SetInitialConditions(m);            // step 31
-  RestoreCarriedState(m);             // on a restart, the state beyond the saved records
   StartCalendarAndInputs(m);          // step 32
+  // On a restart, the state beyond the saved records; after the first
+  // boundary records, which a cold start also takes as the branch inflows.
+  RestoreCarriedState(m);
   OpenOutputFiles(m);                 // steps 33 (restart), 34 (cold start) and 35
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "model/model.h"
 #include "transport/quickest.h"
@@ -49,16 +50,94 @@ inline std::array<Real*, 9> StencilMembers(QuickestStencil& w) {
           &w.gradient_1,        &w.gradient_2,    &w.gradient_3};
 }
 
-inline QuickestStencil LoadStencil(const StencilTables& tables, Int a, Int b, Int c) {
-  QuickestStencil w;
-  const std::array<Real*, 9> members = StencilMembers(w);
-  for (std::size_t n = 0; n < members.size(); ++n) *members[n] = (*tables[n])(a, b, c);
-  return w;
-}
-
 inline void StoreStencil(const StencilTables& tables, Int a, Int b, Int c, QuickestStencil w) {
   const std::array<Real*, 9> members = StencilMembers(w);
   for (std::size_t n = 0; n < members.size(); ++n) (*tables[n])(a, b, c) = *members[n];
 }
+
+// The face loops read their operands through columns and table families
+// formed once per column, so that no index arithmetic beyond the layer is
+// left inside the loop over the faces of a column.
+
+// Column i of a (layer, segment) or (layer, waterbody) array: element k at
+// [k].  The column is checked when it is formed and, with RV_BOUNDS_CHECK,
+// every layer as it is read.
+template <class T>
+class LayerColumn {
+ public:
+  LayerColumn(T* first, Int extent) : first_(first), extent_(extent) {}
+  T& operator[](Int k) const {
+#ifdef RV_BOUNDS_CHECK
+    if (k < 1 || k > extent_) detail::IndexOutOfRange(1, k, extent_);
+#endif
+    return first_[k - 1];
+  }
+
+ private:
+  T* first_;
+  [[maybe_unused]] Int extent_;
+};
+
+template <class T>
+LayerColumn<T> ColumnOf(Indexed<T, 2>& a, Int i) {
+  return {&a(1, i), a.Count(1)};
+}
+template <class T>
+LayerColumn<const T> ColumnOf(const Indexed<T, 2>& a, Int i) {
+  return {&a(1, i), a.Count(1)};
+}
+
+// A one-dimensional (layer) array as a column.
+template <class T>
+LayerColumn<T> ColumnOf(Indexed<T, 1>& a) {
+  return {a.Data(), a.Count(1)};
+}
+
+// The tables of one family (the nine of QuickestStencil, then for the
+// horizontal family the three dispersion weights), all of one shape, read
+// at one offset per face.
+class StencilFamily {
+ public:
+  // `dispersion` may be null (the vertical family has none).
+  StencilFamily(const StencilTables& tables, const std::array<Array<Real, 3>*, 3>* dispersion)
+      : first_(tables[0]->Count(1)), second_(tables[0]->Count(2)) {
+    for (std::size_t n = 0; n < tables.size(); ++n) data_[n] = tables[n]->Data();
+    if (dispersion != nullptr) {
+      for (std::size_t n = 0; n < 3; ++n) data_[9 + n] = (*dispersion)[n]->Data();
+    }
+#ifdef RV_BOUNDS_CHECK
+    size_ = tables[0]->Size();
+#endif
+  }
+  // Offset of element (1, b, c), the first of a column.
+  std::int64_t ColumnStart(Int b, Int c) const {
+#ifdef RV_BOUNDS_CHECK
+    if (b < 1 || b > second_) detail::IndexOutOfRange(2, b, second_);
+    if (c < 1 || std::int64_t{c} * first_ * second_ > size_) detail::IndexOutOfRange(3, c, 0);
+#endif
+    return first_ * ((b - 1) + std::int64_t{second_} * (c - 1));
+  }
+  // Offset of element (k, b, c) of the column that starts at `start`.
+  std::int64_t At(std::int64_t start, Int k) const {
+#ifdef RV_BOUNDS_CHECK
+    if (k < 1 || k > first_) detail::IndexOutOfRange(1, k, first_);
+#endif
+    return start + (k - 1);
+  }
+  QuickestStencil Load(std::int64_t o) const {
+    return {data_[0][o], data_[1][o], data_[2][o], data_[3][o], data_[4][o],
+            data_[5][o], data_[6][o], data_[7][o], data_[8][o]};
+  }
+  // Dispersion weight n (1 to 3) at offset o.
+  Real Dispersion(int n, std::int64_t o) const { return data_[8 + n][o]; }
+
+ private:
+  std::array<const Real*, 12> data_{};
+  std::int64_t first_;
+  Int second_;
+#ifdef RV_BOUNDS_CHECK
+  std::int64_t size_ = 0;
+#endif
+};
 
 }  // namespace rv

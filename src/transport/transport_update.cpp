@@ -20,22 +20,31 @@ void TransportExplicitUpdate(Model& m) {
   const auto& bb = m.WIDTH_LAYER_BOTTOM;
 
   for (Int i = cus; i <= ds; ++i) {
+    const auto old_column = ColumnOf(old, i);
+    const auto new_column = ColumnOf(nw, i);
+    const auto source = ColumnOf(src, i);
+    const auto face = ColumnOf(hf, i), face_up = ColumnOf(hf, i - 1);
+    const auto vertical = ColumnOf(vf, i);
+    const auto width = ColumnOf(bb, i);
+    const auto bhr = ColumnOf(m.BHR, i), bhr_up = ColumnOf(m.BHR, i - 1);
+    const auto area = ColumnOf(m.CELL_AREA, i);
     const Real rdlx = 1.0 / m.SEGMENT_LENGTH(i);
     // Face terms are the negative of the transport toward higher index: the
     // downstream face enters with a plus sign, the upstream face with minus.
-    nw(kt, i) = ((hf(kt, i) * m.BHRKT1(i) - hf(kt, i - 1) * m.BHRKT1(i - 1) + src(kt, i)) * rdlx +
-                 explicit_share * vf(kt, i) * bb(kt, i) + old(kt, i) * m.SURFACE_LAYER_AREA(i) * rdlt) *
-                dlt / m.SURFACE_LAYER_AREA_NEW(i);
+    new_column[kt] = ((face[kt] * m.BHRKT1(i) - face_up[kt] * m.BHRKT1(i - 1) + source[kt]) * rdlx +
+                      explicit_share * vertical[kt] * width[kt] +
+                      old_column[kt] * m.SURFACE_LAYER_AREA(i) * rdlt) *
+                     dlt / m.SURFACE_LAYER_AREA_NEW(i);
     const Int kb = m.K_BOTTOM(i);
     for (Int k = kt + 1; k <= kb; ++k) {
-      nw(k, i) = ((hf(k, i) * m.BHR(k, i) - hf(k, i - 1) * m.BHR(k, i - 1) + src(k, i)) * rdlx +
-                  old(k, i) * m.CELL_AREA(k, i) * rdlt +
-                  explicit_share * (vf(k, i) * bb(k, i) - vf(k - 1, i) * bb(k - 1, i))) *
-                 dlt / m.CELL_AREA(k, i);
+      new_column[k] = ((face[k] * bhr[k] - face_up[k] * bhr_up[k] + source[k]) * rdlx +
+                       old_column[k] * area[k] * rdlt +
+                       explicit_share * (vertical[k] * width[k] - vertical[k - 1] * width[k - 1])) *
+                      dlt / area[k];
     }
     if (m.CONSTITUENTS_ACTIVE) {
-      const View<Real, 2>& kin = t.TRANSPORT_KINETIC_SOURCE;
-      for (Int k = kt; k <= kb; ++k) nw(k, i) += dlt * kin(k, i);
+      const auto kinetic = ColumnOf(t.TRANSPORT_KINETIC_SOURCE, i);
+      for (Int k = kt; k <= kb; ++k) new_column[k] += dlt * kinetic[k];
     }
   }
   m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds);
@@ -48,19 +57,24 @@ void TransportVerticalCoefficients(Model& m) {
   const Real half_theta = 0.5 * m.VERTICAL_TRANSPORT_WEIGHT(jw);
   const auto& bb = m.WIDTH_LAYER_BOTTOM;
   const auto& dz = m.VERTICAL_DIFFUSIVITY;
-  auto& lower = t.TRIDIAGONAL_LOWER;
-  auto& diag = t.TRIDIAGONAL_DIAGONAL;
-  auto& upper = t.TRIDIAGONAL_UPPER;
+  const auto centre_spacing = ColumnOf(m.LAYER_CENTRE_SPACING, jw);
 
   for (Int i = cus; i <= ds; ++i) {
     const Int kb = m.K_BOTTOM(i);
+    const auto width = ColumnOf(bb, i);
+    const auto diffusivity = ColumnOf(dz, i);
+    const auto w = ColumnOf(m.W, i);
+    const auto area = ColumnOf(m.CELL_AREA, i);
+    const auto lower = ColumnOf(t.TRIDIAGONAL_LOWER, i);
+    const auto diag = ColumnOf(t.TRIDIAGONAL_DIAGONAL, i);
+    const auto upper = ColumnOf(t.TRIDIAGONAL_UPPER, i);
     // Surface row: diffusion conductance over the surface-layer centre spacing.
     const Real gs = dlt / m.SURFACE_LAYER_AREA_NEW(i);
-    const Real fs = dz(kt, i) / m.SURFACE_LAYER_CENTRE_SPACING(i);
-    const Real vs = half_theta * m.W(kt, i);
-    lower(kt, i) = 0.0;
-    upper(kt, i) = (vs - fs) * bb(kt, i) * gs;
-    diag(kt, i) = (fs + vs) * bb(kt, i) * gs + 1.0;
+    const Real fs = diffusivity[kt] / m.SURFACE_LAYER_CENTRE_SPACING(i);
+    const Real vs = half_theta * w[kt];
+    lower[kt] = 0.0;
+    upper[kt] = (vs - fs) * width[kt] * gs;
+    diag[kt] = (fs + vs) * width[kt] * gs + 1.0;
     if (m.SINGLE_LAYER_SEGMENT(i)) continue;
 
     // Rows below the surface.  The conductance and velocity term of the
@@ -69,21 +83,21 @@ void TransportVerticalCoefficients(Model& m) {
     Real fa = fs;
     Real va = vs;
     for (Int k = kt + 1; k <= kb - 1; ++k) {
-      const Real g = dlt / m.CELL_AREA(k, i);
-      const Real f = dz(k, i) / m.LAYER_CENTRE_SPACING(k, jw);
-      const Real v = half_theta * m.W(k, i);
-      lower(k, i) = -(fa + va) * bb(k - 1, i) * g;
-      upper(k, i) = (v - f) * bb(k, i) * g;
-      diag(k, i) = ((f + v) * bb(k, i) + (fa - va) * bb(k - 1, i)) * g + 1.0;
+      const Real g = dlt / area[k];
+      const Real f = diffusivity[k] / centre_spacing[k];
+      const Real v = half_theta * w[k];
+      lower[k] = -(fa + va) * width[k - 1] * g;
+      upper[k] = (v - f) * width[k] * g;
+      diag[k] = ((f + v) * width[k] + (fa - va) * width[k - 1]) * g + 1.0;
       fa = f;
       va = v;
     }
     // Bottom row: nothing crosses the bed.
     if (kb > kt) {
-      const Real g = dlt / m.CELL_AREA(kb, i);
-      lower(kb, i) = -(fa + va) * bb(kb - 1, i) * g;
-      upper(kb, i) = 0.0;
-      diag(kb, i) = (fa - va) * bb(kb - 1, i) * g + 1.0;
+      const Real g = dlt / area[kb];
+      lower[kb] = -(fa + va) * width[kb - 1] * g;
+      upper[kb] = 0.0;
+      diag[kb] = (fa - va) * width[kb - 1] * g + 1.0;
     }
   }
   m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds);
@@ -93,26 +107,36 @@ void TransportTridiagonalSolve(Model& m) {
   TransportWork& t = m.transport;
   View<Real, 2>& nw = t.TRANSPORT_FIELD_NEW;
   const auto [jw, kt, cus, ds] = BranchColumns(m);
-  const auto& lower = t.TRIDIAGONAL_LOWER;
-  const auto& diag = t.TRIDIAGONAL_DIAGONAL;
-  const auto& upper = t.TRIDIAGONAL_UPPER;
-  auto& rhs = t.TRIDIAGONAL_RIGHT_SIDE;
-  auto& pivot = t.TRIDIAGONAL_PIVOT;
-  auto& fwd = t.TRIDIAGONAL_FORWARD;
+  const auto fwd = ColumnOf(t.TRIDIAGONAL_FORWARD);
 
   for (Int i = cus; i <= ds; ++i) {
     if (m.SINGLE_LAYER_SEGMENT(i)) continue;
     const Int kb = m.K_BOTTOM(i);
-    for (Int k = kt; k <= kb; ++k) rhs(k, i) = nw(k, i);
-    pivot(kt, i) = diag(kt, i);
-    fwd(kt) = rhs(kt, i);
+    const auto new_column = ColumnOf(nw, i);
+    const auto lower = ColumnOf(t.TRIDIAGONAL_LOWER, i);
+    const auto diag = ColumnOf(t.TRIDIAGONAL_DIAGONAL, i);
+    const auto upper = ColumnOf(t.TRIDIAGONAL_UPPER, i);
+    const auto rhs = ColumnOf(t.TRIDIAGONAL_RIGHT_SIDE, i);
+    const auto pivot = ColumnOf(t.TRIDIAGONAL_PIVOT, i);
+    for (Int k = kt; k <= kb; ++k) rhs[k] = new_column[k];
+    // The recurrences carry the last pivot and forward value in registers.
+    Real p = diag[kt];
+    Real r = rhs[kt];
+    pivot[kt] = p;
+    fwd[kt] = r;
     for (Int k = kt + 1; k <= kb; ++k) {
-      const Real ratio = lower(k, i) / pivot(k - 1, i);
-      pivot(k, i) = diag(k, i) - ratio * upper(k - 1, i);
-      fwd(k) = rhs(k, i) - ratio * fwd(k - 1);
+      const Real ratio = lower[k] / p;
+      p = diag[k] - ratio * upper[k - 1];
+      r = rhs[k] - ratio * r;
+      pivot[k] = p;
+      fwd[k] = r;
     }
-    nw(kb, i) = fwd(kb) / pivot(kb, i);
-    for (Int k = kb - 1; k >= kt; --k) nw(k, i) = (fwd(k) - upper(k, i) * nw(k + 1, i)) / pivot(k, i);
+    Real x = r / p;
+    new_column[kb] = x;
+    for (Int k = kb - 1; k >= kt; --k) {
+      x = (fwd[k] - upper[k] * x) / pivot[k];
+      new_column[k] = x;
+    }
   }
   m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds);
 }

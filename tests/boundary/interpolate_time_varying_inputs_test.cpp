@@ -150,5 +150,80 @@ TEST(InterpolateTimeVaryingInputs, OnlySeriesWithTheirSwitchOnAreInterpolated) {
   EXPECT_EQ(m.T_DOWNSTREAM_HEAD(2, 2), 22.0);
 }
 
+TEST(InterpolateTimeVaryingInputs, HeadPartsFollowTheirOwnRecordDays) {
+  // The elevation, temperature and concentration files of a head keep their
+  // own record days: here no two parts share a day, the two ends differ, and
+  // every layer of the profiles holds its own values, so a part read with
+  // the days of another part, the other end, or a layer range one short
+  // shows.
+  std::unique_ptr<Model> p = StartedFixture();
+  Model& m = *p;
+  BoundaryInputWork& b = m.boundary;
+  const Int jb = 2, top = 2, bottom = m.LAYER_COUNT - 1;
+  m.HEAD_INTERPOLATE(jb) = true;
+  struct End {
+    const char* what;
+    Array<Real, 1>&el_previous_day, &el_next_day, &el_previous, &el_next;
+    Array<Real, 1>&t_previous_day, &t_next_day;
+    Array<Real, 2>&t_previous, &t_next;
+    Array<Real, 1>&c_previous_day, &c_next_day;
+    Array<Real, 3>&c_previous, &c_next;
+    const Array<Real, 1>& elevation;
+    const Array<Real, 2>& temperature;
+    const Array<Real, 3>& concentration;
+    Real shift;  // separates the two ends' days and values
+  };
+  End ends[] = {
+      {"upstream", b.ELUH_PREVIOUS_DAY, b.ELUH_NEXT_DAY, b.ELUH_PREVIOUS, b.ELUH_NEXT,
+       b.T_UPSTREAM_HEAD_PREVIOUS_DAY, b.T_UPSTREAM_HEAD_NEXT_DAY, b.T_UPSTREAM_HEAD_PREVIOUS,
+       b.T_UPSTREAM_HEAD_NEXT, b.C_UPSTREAM_HEAD_PREVIOUS_DAY, b.C_UPSTREAM_HEAD_NEXT_DAY,
+       b.C_UPSTREAM_HEAD_PREVIOUS, b.C_UPSTREAM_HEAD_NEXT, m.ELUH, m.T_UPSTREAM_HEAD,
+       m.C_UPSTREAM_HEAD, 0.0},
+      {"downstream", b.ELDH_PREVIOUS_DAY, b.ELDH_NEXT_DAY, b.ELDH_PREVIOUS, b.ELDH_NEXT,
+       b.T_DOWNSTREAM_HEAD_PREVIOUS_DAY, b.T_DOWNSTREAM_HEAD_NEXT_DAY, b.T_DOWNSTREAM_HEAD_PREVIOUS,
+       b.T_DOWNSTREAM_HEAD_NEXT, b.C_DOWNSTREAM_HEAD_PREVIOUS_DAY, b.C_DOWNSTREAM_HEAD_NEXT_DAY,
+       b.C_DOWNSTREAM_HEAD_PREVIOUS, b.C_DOWNSTREAM_HEAD_NEXT, m.ELDH, m.T_DOWNSTREAM_HEAD,
+       m.C_DOWNSTREAM_HEAD, 0.5},
+  };
+  // Records: elevation days 3 and 5, temperature 2 and 6, concentration 3.5
+  // and 4 (shifted by `shift` at the downstream end); each next value is
+  // the previous one plus 8 (elevation), 4 x layer (temperature) or 2 x
+  // layer x constituent (concentration).
+  for (End& e : ends) {
+    e.el_previous_day(jb) = 3.0 + e.shift;
+    e.el_next_day(jb) = 5.0 + e.shift;
+    e.el_previous(jb) = 100.0 + e.shift;
+    e.el_next(jb) = 108.0 + e.shift;
+    e.t_previous_day(jb) = 2.0 + e.shift;
+    e.t_next_day(jb) = 6.0 + e.shift;
+    e.c_previous_day(jb) = 3.5 + e.shift;
+    e.c_next_day(jb) = 4.0 + e.shift;
+    for (Int k = top; k <= bottom; ++k) {
+      e.t_previous(k, jb) = 10.0 + k + e.shift;
+      e.t_next(k, jb) = e.t_previous(k, jb) + 4.0 * k;
+      for (Int jc : {kTds, kPo4}) {
+        e.c_previous(k, jc, jb) = 50.0 + k * jc + e.shift;
+        e.c_next(k, jc, jb) = e.c_previous(k, jc, jb) + 2.0 * k * jc;
+      }
+    }
+  }
+  m.JDAY = 3.75;
+  InterpolateTimeVaryingInputs(m);
+  for (const End& e : ends) {
+    // Fractions of the way from the previous to the next record.
+    const Real fe = (3.75 - 3.0 - e.shift) / 2.0;
+    const Real ft = (3.75 - 2.0 - e.shift) / 4.0;
+    const Real fc = (3.75 - 3.5 - e.shift) / 0.5;
+    EXPECT_NEAR(e.elevation(jb), 100.0 + e.shift + 8.0 * fe, 1e-12) << e.what;
+    for (Int k = top; k <= bottom; ++k) {
+      EXPECT_NEAR(e.temperature(k, jb), 10.0 + k + e.shift + 4.0 * k * ft, 1e-12) << e.what << " layer " << k;
+      for (Int jc : {kTds, kPo4}) {
+        EXPECT_NEAR(e.concentration(k, jc, jb), 50.0 + k * jc + e.shift + 2.0 * k * jc * fc, 1e-12)
+            << e.what << " layer " << k << ", constituent " << jc;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rv

@@ -203,6 +203,29 @@ TEST(KineticsBudget, EpiphytonKeepsTheElementsToRoundOff) {
   }
 }
 
+// Switches off every process of the closed cell that moves an element or
+// oxygen, so that a case can switch on the one it measures.
+void Quiet(Model& m) {
+  for (Int j = 1; j <= m.ALGAL_GROUP_COUNT; ++j) {
+    m.ALGAL_GROWTH_MAX(j) = m.ALGAL_RESPIRATION_MAX(j) = m.ALGAL_MORTALITY_MAX(j) = 0.0;
+    m.ALGAL_EXCRETION_MAX(j) = m.ALGAL_SETTLING_VELOCITY(j) = 0.0;
+  }
+  for (Int j = 1; j <= m.EPIPHYTON_GROUP_COUNT; ++j) {
+    m.EPIPHYTON_GROWTH_MAX(j) = m.EPIPHYTON_RESPIRATION_MAX(j) = m.EPIPHYTON_MORTALITY_MAX(j) = 0.0;
+    m.EPIPHYTON_EXCRETION_MAX(j) = 0.0;
+  }
+  for (Int j = 1; j <= m.CBOD_GROUP_COUNT; ++j) m.CBOD_DECAY_COEFFICIENT(j) = 0.0;
+  m.LDOM_DECAY_RATE(1) = m.RDOM_DECAY_RATE(1) = m.LPOM_DECAY_RATE(1) = m.RPOM_DECAY_RATE(1) = 0.0;
+  m.LDOM_TO_RDOM_RATE(1) = m.LPOM_TO_RPOM_RATE(1) = 0.0;
+  m.SEDIMENT_DECAY_RATE(1) = 1e-30;  // the settling equivalent divides by it
+  m.POM_SETTLING_VELOCITY(1) = 0.0;
+  m.NITRIFICATION_RATE(1) = 0.0;
+  m.NO3_SEDIMENT_UPTAKE_RATE(1) = 0.0;
+  m.PBSI_DECAY_RATE(1) = 0.0;
+  m.SEDIMENT_OXYGEN_DEMAND(kCell) = 0.0;
+  m.ZOOPLANKTON_GRAZING_MAX = m.ZOOPLANKTON_RESPIRATION_MAX = m.ZOOPLANKTON_MORTALITY_MAX = 0.0;
+}
+
 // Each oxygen source and sink alone, in a cell where only that process runs:
 // the oxygen it moves is its own ratio times what it moves of another pool.
 TEST(KineticsBudget, EachOxygenProcessMovesOxygenByItsOwnRatio) {
@@ -213,24 +236,6 @@ TEST(KineticsBudget, EachOxygenProcessMovesOxygenByItsOwnRatio) {
     std::function<Real(const Model&)> ratio;  // g O2 per g of that pool's change
   };
   const Int k = kCell, i = kCell;
-  auto quiet = [](Model& m) {
-    for (Int j = 1; j <= m.ALGAL_GROUP_COUNT; ++j) {
-      m.ALGAL_GROWTH_MAX(j) = m.ALGAL_RESPIRATION_MAX(j) = m.ALGAL_MORTALITY_MAX(j) = 0.0;
-      m.ALGAL_EXCRETION_MAX(j) = m.ALGAL_SETTLING_VELOCITY(j) = 0.0;
-    }
-    for (Int j = 1; j <= m.EPIPHYTON_GROUP_COUNT; ++j) {
-      m.EPIPHYTON_GROWTH_MAX(j) = m.EPIPHYTON_RESPIRATION_MAX(j) = m.EPIPHYTON_MORTALITY_MAX(j) = 0.0;
-      m.EPIPHYTON_EXCRETION_MAX(j) = 0.0;
-    }
-    for (Int j = 1; j <= m.CBOD_GROUP_COUNT; ++j) m.CBOD_DECAY_COEFFICIENT(j) = 0.0;
-    m.LDOM_DECAY_RATE(1) = m.RDOM_DECAY_RATE(1) = m.LPOM_DECAY_RATE(1) = m.RPOM_DECAY_RATE(1) = 0.0;
-    m.LDOM_TO_RDOM_RATE(1) = m.LPOM_TO_RPOM_RATE(1) = 0.0;
-    m.SEDIMENT_DECAY_RATE(1) = 1e-30;  // the settling equivalent divides by it
-    m.POM_SETTLING_VELOCITY(1) = 0.0;
-    m.NITRIFICATION_RATE(1) = 0.0;
-    m.SEDIMENT_OXYGEN_DEMAND(kCell) = 0.0;
-    m.ZOOPLANKTON_GRAZING_MAX = m.ZOOPLANKTON_RESPIRATION_MAX = m.ZOOPLANKTON_MORTALITY_MAX = 0.0;
-  };
   const std::vector<Case> cases = {
       {"algal growth, group 1", [](Model& m) { m.ALGAL_GROWTH_MAX(1) = 2.0 * kPerDay; },
        [=](const Model& m) { return m.ALGAE(k, i, 1); }, [](const Model& m) { return m.O2_PER_ALGAL_GROWTH(1); }},
@@ -274,7 +279,7 @@ TEST(KineticsBudget, EachOxygenProcessMovesOxygenByItsOwnRatio) {
     m.ZOOPLANKTON_RESPIRATION_O2_RATIO = 0.9;
     m.O2_PER_NH4(1) = 4.33;
     m.CBOD(k, i, 1) = m.CBOD(k, i, 2) = 3.0;
-    quiet(m);
+    Quiet(m);
     c.only(m);
     m.DLT = 600.0;
     // The first step makes the rates (the sediment decay reaches the water
@@ -286,6 +291,123 @@ TEST(KineticsBudget, EachOxygenProcessMovesOxygenByItsOwnRatio) {
     const Real moved = c.pool(m) - x0;
     EXPECT_GT(std::abs(moved), 1e-9) << c.name;
     EXPECT_NEAR(m.DO(k, i) - do0, c.ratio(m) * moved, 1e-12 * std::abs(do0)) << c.name;
+  }
+}
+
+// Each process alone moves phosphorus, nitrogen, carbon and silica between
+// a pool and the dissolved forms at that pool's own ratios.  Every pool has
+// ratios of its own here (two algal groups, epiphyton, zooplankton, organic
+// matter, two oxygen-demand groups), so a ratio taken from the wrong pool or
+// a term of the wrong sign shows.  The epiphyton integrates its own amount
+// apart from the water, so its ratios are checked against its carbon.
+TEST(KineticsBudget, EachProcessMovesEachElementByItsPoolsRatios) {
+  struct Ratios {
+    Real p, n, c, si;
+  };
+  struct Case {
+    std::string name;
+    std::function<void(Model&)> only;
+    std::function<Real(const Model&)> pool;    // g/m3; empty: the inorganic carbon
+    std::function<Ratios(const Model&)> ratios;  // g element per g of the pool
+  };
+  const Int k = kCell, i = kCell;
+  auto algal = [](Int j) {
+    return [j](const Model& m) {
+      return Ratios{m.ALGAL_P_FRACTION(j), m.ALGAL_N_FRACTION(j), m.ALGAL_C_FRACTION(j),
+                    m.ALGAL_SI_FRACTION(j)};
+    };
+  };
+  auto organic = [](const Model& m) {
+    return Ratios{m.ORGANIC_P_FRACTION(1), m.ORGANIC_N_FRACTION(1), m.ORGANIC_C_FRACTION(1), 0.0};
+  };
+  auto cbod = [](Int j) {
+    return [j](const Model& m) {
+      return Ratios{m.CBOD_P_RATIO(j), m.CBOD_N_RATIO(j), m.CBOD_C_RATIO(j), 0.0};
+    };
+  };
+  auto algae = [=](Int j) { return [=](const Model& m) { return m.ALGAE(k, i, j); }; };
+  const std::vector<Case> cases = {
+      {"algal growth, group 1", [](Model& m) { m.ALGAL_GROWTH_MAX(1) = 2.0 * kPerDay; }, algae(1),
+       algal(1)},
+      {"algal growth, group 2", [](Model& m) { m.ALGAL_GROWTH_MAX(2) = 2.6 * kPerDay; }, algae(2),
+       algal(2)},
+      {"algal respiration, group 1", [](Model& m) { m.ALGAL_RESPIRATION_MAX(1) = 0.2 * kPerDay; },
+       algae(1), [=](const Model& m) { return Ratios{algal(1)(m).p, algal(1)(m).n, algal(1)(m).c, 0.0}; }},
+      {"algal respiration, group 2", [](Model& m) { m.ALGAL_RESPIRATION_MAX(2) = 0.3 * kPerDay; },
+       algae(2), [=](const Model& m) { return Ratios{algal(2)(m).p, algal(2)(m).n, algal(2)(m).c, 0.0}; }},
+      {"zooplankton respiration", [](Model& m) { m.ZOOPLANKTON_RESPIRATION_MAX = 0.2 * kPerDay; },
+       [=](const Model& m) { return m.ZOOPLANKTON(k, i); },
+       [](const Model& m) {
+         return Ratios{m.ZOOPLANKTON_P_FRACTION, m.ZOOPLANKTON_N_FRACTION, m.ZOOPLANKTON_C_FRACTION, 0.0};
+       }},
+      {"labile dissolved organic matter decay", [](Model& m) { m.LDOM_DECAY_RATE(1) = 0.1 * kPerDay; },
+       [=](const Model& m) { return m.LDOM(k, i); }, organic},
+      {"refractory dissolved organic matter decay", [](Model& m) { m.RDOM_DECAY_RATE(1) = 0.05 * kPerDay; },
+       [=](const Model& m) { return m.RDOM(k, i); }, organic},
+      {"labile particulate organic matter decay", [](Model& m) { m.LPOM_DECAY_RATE(1) = 0.1 * kPerDay; },
+       [=](const Model& m) { return m.LPOM(k, i); }, organic},
+      {"refractory particulate organic matter decay",
+       [](Model& m) { m.RPOM_DECAY_RATE(1) = 0.1 * kPerDay; },
+       [=](const Model& m) { return m.RPOM(k, i); }, organic},
+      {"oxygen demand, group 1", [](Model& m) { m.CBOD_DECAY_COEFFICIENT(1) = 0.25 * kPerDay; },
+       [=](const Model& m) { return m.CBOD(k, i, 1); }, cbod(1)},
+      {"oxygen demand, group 2", [](Model& m) { m.CBOD_DECAY_COEFFICIENT(2) = 0.6 * kPerDay; },
+       [=](const Model& m) { return m.CBOD(k, i, 2); }, cbod(2)},
+      {"sediment decay", [](Model& m) { m.SEDIMENT_DECAY_RATE(1) = 0.1 * kPerDay; }, nullptr,
+       organic},
+      {"epiphyton growth", [](Model& m) { m.EPIPHYTON_GROWTH_MAX(1) = 1.5 * kPerDay; }, nullptr,
+       [](const Model& m) {
+         return Ratios{m.EPIPHYTON_P_FRACTION(1), m.EPIPHYTON_N_FRACTION(1),
+                       m.EPIPHYTON_C_FRACTION(1), m.EPIPHYTON_SI_FRACTION(1)};
+       }},
+      {"epiphyton respiration", [](Model& m) { m.EPIPHYTON_RESPIRATION_MAX(1) = 0.3 * kPerDay; },
+       nullptr,
+       [](const Model& m) {
+         return Ratios{m.EPIPHYTON_P_FRACTION(1), m.EPIPHYTON_N_FRACTION(1),
+                       m.EPIPHYTON_C_FRACTION(1), 0.0};
+       }},
+  };
+  for (const Case& c : cases) {
+    auto model = MakeClosedCell(1);
+    Model& m = *model;
+    // Ratios of their own for every pool.
+    m.ALGAL_P_FRACTION(2) = 0.009;
+    m.ALGAL_N_FRACTION(2) = 0.065;
+    m.ALGAL_C_FRACTION(2) = 0.40;
+    m.ALGAL_SI_FRACTION(1) = 0.18;
+    m.ALGAL_SI_FRACTION(2) = 0.10;
+    m.EPIPHYTON_P_FRACTION(1) = 0.004;
+    m.EPIPHYTON_N_FRACTION(1) = 0.075;
+    m.EPIPHYTON_C_FRACTION(1) = 0.44;
+    m.EPIPHYTON_SI_FRACTION(1) = 0.12;
+    m.ZOOPLANKTON_P_FRACTION = 0.007;
+    m.ZOOPLANKTON_N_FRACTION = 0.09;
+    m.ZOOPLANKTON_C_FRACTION = 0.48;
+    m.ORGANIC_P_FRACTION(1) = 0.006;
+    m.ORGANIC_N_FRACTION(1) = 0.07;
+    m.ORGANIC_C_FRACTION(1) = 0.42;
+    m.CBOD_P_RATIO(1) = 0.011;
+    m.CBOD_N_RATIO(1) = 0.06;
+    m.CBOD_C_RATIO(1) = 0.35;
+    m.CBOD(k, i, 1) = m.CBOD(k, i, 2) = 3.0;
+    Quiet(m);
+    c.only(m);
+    m.DLT = 600.0;
+    Step(m);  // forms the rates; the sediment decay reaches the water a step later
+    const Real p0 = m.PO4(k, i), n0 = m.NH4(k, i) + m.NO3(k, i), c0 = m.TIC(k, i), si0 = m.DSI(k, i);
+    const Real x0 = c.pool ? c.pool(m) : 0.0;
+    Step(m);
+    const Ratios r = c.ratios(m);
+    const Real dp = m.PO4(k, i) - p0, dn = m.NH4(k, i) + m.NO3(k, i) - n0, dc = m.TIC(k, i) - c0,
+               dsi = m.DSI(k, i) - si0;
+    // What the pool lost: measured, or from its carbon.
+    const Real lost = c.pool ? x0 - c.pool(m) : dc / r.c;
+    ASSERT_GT(std::abs(lost), 1e-9) << c.name;
+    const Real tol = 1e-11 * std::abs(lost);
+    EXPECT_NEAR(dp, r.p * lost, tol) << c.name << ": phosphorus";
+    EXPECT_NEAR(dn, r.n * lost, tol) << c.name << ": nitrogen";
+    EXPECT_NEAR(dc, r.c * lost, tol) << c.name << ": carbon";
+    EXPECT_NEAR(dsi, r.si * lost, tol) << c.name << ": silica";
   }
 }
 

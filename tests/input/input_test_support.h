@@ -37,13 +37,14 @@ inline void WriteLines(const fs::path& file, const std::vector<std::string>& lin
   for (const std::string& line : lines) out << line << "\n";
 }
 
-// A copy of a deck directory in a fresh temporary directory, removed at the
+// A copy of the files of a deck directory in a fresh temporary directory, removed at the
 // end of the test.
 class DeckCopy {
  public:
   explicit DeckCopy(const std::string& source_relative)
       : dir_(fs::path(temp_.File("")).parent_path()) {
     for (const auto& entry : fs::directory_iterator(SourcePath(source_relative))) {
+      if (!entry.is_regular_file()) continue;  // a deck's tools/ folder is not part of its run
       fs::copy_file(entry.path(), dir_ / entry.path().filename());
     }
   }

@@ -129,5 +129,67 @@ TEST(CheckKineticCoefficients, OnlyWhereTheCoefficientIsUsed) {
   }
 }
 
+// The values at the accepted edge of each range pass: the K values just
+// inside 0 and 1, temperatures that differ at all, the first and last
+// formula of each reaeration family, the smallest positive extinction.
+TEST(CheckKineticCoefficients, AcceptsTheEdgeOfEachRange) {
+  const struct {
+    const char* what;
+    std::function<void(Model&)> set;
+  } cases[] = {
+      {"K values just inside (0, 1)",
+       [](Model& m) {
+         m.NITRIFICATION_K1(1) = 1e-9;
+         m.SOD_K2(1) = 1.0 - 1e-9;
+         m.ALGAL_K1(1) = 1e-9;
+         m.ALGAL_K4(1) = 1.0 - 1e-9;
+         m.EPIPHYTON_K3(1) = 1.0 - 1e-9;
+         m.ZOOPLANKTON_K2 = 1.0 - 1e-9;
+         m.ZOOPLANKTON_K4 = 1e-9;
+       }},
+      {"temperatures a hair apart",
+       [](Model& m) {
+         m.OM_DECAY_T2(1) = m.OM_DECAY_T1(1) + 1e-9;
+         m.ALGAL_T4(1) = m.ALGAL_T3(1) + 1e-9;
+         m.ZOOPLANKTON_T2 = m.ZOOPLANKTON_T1 - 1e-9;
+       }},
+      {"smallest positive extinction", [](Model& m) { m.WATER_LIGHT_EXTINCTION(1) = 1e-300; }},
+      {"lake formula 1", [](Model& m) { m.REAERATION_EQUATION(1) = 1; }},
+      {"lake formula 14", [](Model& m) { m.REAERATION_EQUATION(1) = 14; }},
+      {"river formula 0",
+       [](Model& m) {
+         m.REAERATION_WATERBODY_TYPE(1) = "   RIVER";
+         m.REAERATION_EQUATION(1) = 0;
+       }},
+      {"river formula 10",
+       [](Model& m) {
+         m.REAERATION_WATERBODY_TYPE(1) = "   RIVER";
+         m.REAERATION_EQUATION(1) = 10;
+       }},
+      {"estuary formula 0",
+       [](Model& m) {
+         m.REAERATION_WATERBODY_TYPE(1) = " ESTUARY";
+         m.REAERATION_EQUATION(1) = 0;
+       }},
+      {"estuary formula 1",
+       [](Model& m) {
+         m.REAERATION_WATERBODY_TYPE(1) = " ESTUARY";
+         m.REAERATION_EQUATION(1) = 1;
+       }},
+      {"preference option 2 with a tiny half-saturation",
+       [](Model& m) {
+         m.ALGAL_NH4_PREFERENCE_OPTION(1) = 2;
+         m.ALGAL_NH4_PREFERENCE_HALF_SATURATION(1) = 1e-300;
+         m.EPIPHYTON_NH4_PREFERENCE_OPTION(1) = 2;
+         m.EPIPHYTON_NH4_PREFERENCE_HALF_SATURATION(1) = -1e-300;
+       }},
+  };
+  for (const auto& c : cases) {
+    auto model = test::MakeKineticsModel();
+    c.set(*model);
+    EXPECT_EQ(CheckMessage(*model), kPasses) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace rv

@@ -63,79 +63,163 @@ TEST(ClosedCell, KeepsTotalNitrogenAndPhosphorus) {
   EXPECT_NEAR(m.TOTAL_PHOSPHORUS(kt, i), p0, 1e-13 * 96 * p0);
 }
 
-// Settling in a column whose layers narrow downwards (widths 10, 8, 6, 4 m):
-// what a cell loses and the cell below does not receive lands on the bottom
-// step that the cell exposes, and the bottom cell loses all of it.
+// Settling in two columns whose layers narrow downwards (widths 10, 8, 6,
+// 4 m) and thicken downwards (1.55 to 5 m), with different profiles: what a
+// cell loses and the cell below does not receive lands on the bottom step
+// that the cell exposes, and the bottom cell loses all of it.
 TEST(Settling, ColumnIntegralEqualsTheLossThroughTheBottom) {
-  auto model = test::MakeKineticsModel({.segments = 1, .layers = 4});
+  auto model = test::MakeKineticsModel({.segments = 2, .layers = 4, .uneven_layers = true});
   Model& m = *model;
   const Int kt = m.KT(1);
-  const Int i = 2;
-  const Int kb = m.K_BOTTOM(i);
-  const Real profile[] = {10.0, 12.0, 15.0, 21.0};
-  for (Int k = kt; k <= kb; ++k) {
-    m.SUSPENDED_SOLIDS(k, i, 1) = profile[k - kt];
-    m.LPOM(k, i) = 0.1 * profile[k - kt];
-    m.ALGAE(k, i, 1) = 0.05 * profile[k - kt];
+  const Real profile[2][4] = {{10.0, 12.0, 15.0, 21.0}, {30.0, 18.0, 11.0, 4.0}};
+  // Biogenic silica only settles: it neither dissolves nor comes from algae.
+  m.PBSI_DECAY_RATE(1) = 0.0;
+  m.ALGAL_SI_FRACTION(1) = 0.0;
+  for (Int i = 2; i <= 3; ++i) {
+    for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
+      const Real p = profile[i - 2][k - kt];
+      m.SUSPENDED_SOLIDS(k, i, 1) = p;
+      m.LPOM(k, i) = 0.1 * p;
+      m.ALGAE(k, i, 1) = 0.05 * p;
+      m.FE(k, i) = 0.02 * p;
+      m.PBSI(k, i) = 0.07 * p;
+    }
   }
   KineticsUpdate(m);
 
-  // Exposed bottom area of each cell per unit length: the width it has more
-  // than the layer below; all of the bottom cell's width.
-  auto bottom_width = [&](Int k) {
-    return k == kb ? m.WIDTH(k, i) : m.WIDTH(k, i) - m.WIDTH(k + 1, i);
-  };
-  struct Case {
-    std::string name;
-    Real w;  // m/s
-    std::function<Real(Int)> concentration;
-    std::function<Real(Int)> source;  // g/m3/s
-  };
-  const Case cases[] = {
-      {"suspended solids", m.SS_SETTLING_VELOCITY(1),
-       [&](Int k) { return m.SUSPENDED_SOLIDS(k, i, 1); },
-       [&](Int k) { return m.SUSPENDED_SOLIDS_SOURCE_SINK(k, i, 1); }},
-      {"suspended solids flux terms", m.SS_SETTLING_VELOCITY(1),
-       [&](Int k) { return m.SUSPENDED_SOLIDS(k, i, 1); },
-       [&](Int k) { return m.KF_TISS_SETTLING_IN(k, i) - m.KF_TISS_SETTLING_OUT(k, i); }},
-      {"LPOM", m.POM_SETTLING_VELOCITY(1), [&](Int k) { return m.LPOM(k, i); },
-       [&](Int k) { return m.KF_LPOM_NET_SETTLING(k, i); }},
-      {"algae", m.ALGAL_SETTLING_VELOCITY(1), [&](Int k) { return m.ALGAE(k, i, 1); },
-       [&](Int k) { return m.ALGAL_SETTLING_IN(k, i, 1); }},
-  };
-  for (const Case& c : cases) {
-    Real column = 0.0;
-    Real bottom_loss = 0.0;
-    for (Int k = kt; k <= kb; ++k) {
-      column += c.source(k) * CellVolume(m, k, i);
-      bottom_loss += c.w * c.concentration(k) * bottom_width(k) * test::kSegmentLength;
+  for (Int i = 2; i <= 3; ++i) {
+    const Int kb = m.K_BOTTOM(i);
+    // Exposed bottom area of each cell per unit length: the width it has
+    // more than the layer below; all of the bottom cell's width.
+    auto bottom_width = [&](Int k) {
+      return k == kb ? m.WIDTH(k, i) : m.WIDTH(k, i) - m.WIDTH(k + 1, i);
+    };
+    struct Case {
+      std::string name;
+      Real w;  // m/s
+      std::function<Real(Int)> concentration;
+      std::function<Real(Int)> source;  // g/m3/s
+    };
+    const Case cases[] = {
+        {"suspended solids", m.SS_SETTLING_VELOCITY(1),
+         [&](Int k) { return m.SUSPENDED_SOLIDS(k, i, 1); },
+         [&](Int k) { return m.SUSPENDED_SOLIDS_SOURCE_SINK(k, i, 1); }},
+        {"suspended solids flux terms", m.SS_SETTLING_VELOCITY(1),
+         [&](Int k) { return m.SUSPENDED_SOLIDS(k, i, 1); },
+         [&](Int k) { return m.KF_TISS_SETTLING_IN(k, i) - m.KF_TISS_SETTLING_OUT(k, i); }},
+        {"LPOM", m.POM_SETTLING_VELOCITY(1), [&](Int k) { return m.LPOM(k, i); },
+         [&](Int k) { return m.KF_LPOM_NET_SETTLING(k, i); }},
+        {"algae", m.ALGAL_SETTLING_VELOCITY(1), [&](Int k) { return m.ALGAE(k, i, 1); },
+         [&](Int k) { return m.ALGAL_SETTLING_IN(k, i, 1); }},
+        {"iron", m.FE_SETTLING_VELOCITY(1), [&](Int k) { return m.FE(k, i); },
+         [&](Int k) { return m.FE_SOURCE_SINK(k, i); }},
+        {"biogenic silica", m.PBSI_SETTLING_VELOCITY(1), [&](Int k) { return m.PBSI(k, i); },
+         [&](Int k) { return m.PBSI_SOURCE_SINK(k, i); }},
+    };
+    for (const Case& c : cases) {
+      Real column = 0.0;
+      Real bottom_loss = 0.0;
+      for (Int k = kt; k <= kb; ++k) {
+        column += c.source(k) * CellVolume(m, k, i);
+        bottom_loss += c.w * c.concentration(k) * bottom_width(k) * test::kSegmentLength;
+      }
+      EXPECT_GT(bottom_loss, 0.0) << c.name << ", segment " << i;
+      EXPECT_NEAR(column, -bottom_loss, 1e-12 * bottom_loss) << c.name << ", segment " << i;
     }
-    EXPECT_GT(bottom_loss, 0.0) << c.name;
-    EXPECT_NEAR(column, -bottom_loss, 1e-12 * bottom_loss) << c.name;
   }
 
   // The sinking algae that leave the water are what the sediment receives.
   KineticsSediment(m);
-  Real lost = 0.0;
-  Real received = 0.0;
-  for (Int k = kt; k <= kb; ++k) {
-    lost -= m.ALGAL_SETTLING_IN(k, i, 1) * CellVolume(m, k, i);
-    received += m.KF_SEDIMENT_ALGAL_SETTLING(k, i) * CellVolume(m, k, i);
+  for (Int i = 2; i <= 3; ++i) {
+    Real lost = 0.0;
+    Real received = 0.0;
+    for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
+      lost -= m.ALGAL_SETTLING_IN(k, i, 1) * CellVolume(m, k, i);
+      received += m.KF_SEDIMENT_ALGAL_SETTLING(k, i) * CellVolume(m, k, i);
+    }
+    EXPECT_NEAR(received, lost, 1e-12 * lost) << "segment " << i;
   }
-  EXPECT_NEAR(received, lost, 1e-12 * lost);
 
   // Rising algae collect in the surface cell and nothing leaves the column
   // (the layer below the bottom has no width).
   m.ALGAL_SETTLING_VELOCITY(1) = -0.2 * kPerDay;
   KineticsUpdate(m);
-  Real column = 0.0;
-  Real scale = 0.0;
-  for (Int k = kt; k <= kb; ++k) {
-    column += m.ALGAL_SETTLING_IN(k, i, 1) * CellVolume(m, k, i);
-    scale += std::abs(m.ALGAL_SETTLING_IN(k, i, 1) * CellVolume(m, k, i));
+  for (Int i = 2; i <= 3; ++i) {
+    Real column = 0.0;
+    Real scale = 0.0;
+    for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
+      column += m.ALGAL_SETTLING_IN(k, i, 1) * CellVolume(m, k, i);
+      scale += std::abs(m.ALGAL_SETTLING_IN(k, i, 1) * CellVolume(m, k, i));
+    }
+    EXPECT_GT(m.ALGAL_SETTLING_IN(kt, i, 1), 0.0) << "segment " << i;
+    EXPECT_NEAR(column, 0.0, 1e-13 * scale) << "segment " << i;
   }
-  EXPECT_GT(m.ALGAL_SETTLING_IN(kt, i, 1), 0.0);
-  EXPECT_NEAR(column, 0.0, 1e-13 * scale);
+
+  // Without oxygen iron and biogenic silica stay in suspension.
+  m.DO.Fill(0.0);
+  KineticsUpdate(m);
+  for (Int i = 2; i <= 3; ++i) {
+    for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
+      EXPECT_EQ(m.KF_FE_NET_SETTLING(k, i), 0.0) << k << " " << i;
+      EXPECT_EQ(m.KF_PBSI_NET_SETTLING(k, i), 0.0) << k << " " << i;
+    }
+  }
+}
+
+// Exchange with the bed of two columns of uneven layers: the sediment oxygen
+// demand and the nitrate uptake act on the bottom area each cell exposes, so
+// over a column they sum to the rate times that area; the releases of the
+// anoxic bed are their fractions of the demand, and stop where oxygen is
+// present.
+TEST(BedExchange, ActsOnTheExposedBottomOfEveryCell) {
+  auto model = test::MakeKineticsModel({.segments = 2, .layers = 4, .uneven_layers = true});
+  Model& m = *model;
+  const Int kt = m.KT(1);
+  const Real no3[2][4] = {{0.5, 0.9, 1.4, 2.2}, {2.0, 1.1, 0.6, 0.3}};
+  for (Int i = 2; i <= 3; ++i) {
+    for (Int k = kt; k <= m.K_BOTTOM(i); ++k) m.NO3(k, i) = no3[i - 2][k - kt];
+  }
+  m.SEDIMENT_OXYGEN_DEMAND(3) = 0.8 * kPerDay;
+  m.T2.Fill(14.0);  // multipliers strictly between their K values
+  for (const bool anoxic : {false, true}) {
+    m.DO.Fill(anoxic ? 0.05 : 6.0);
+    KineticsUpdate(m);
+    const KineticsWork& w = m.kinetics;
+    for (Int i = 2; i <= 3; ++i) {
+      const Int kb = m.K_BOTTOM(i);
+      auto exposed = [&](Int k) {
+        return k == kb ? m.WIDTH(k, i) : m.WIDTH(k, i) - m.WIDTH(k + 1, i);
+      };
+      Real sod = 0.0, sod_expected = 0.0, uptake = 0.0, uptake_expected = 0.0;
+      for (Int k = kt; k <= kb; ++k) {
+        const Real v = CellVolume(m, k, i);
+        const Real area = exposed(k) * test::kSegmentLength;
+        sod += m.KF_SOD_DECAY(k, i) * v;
+        sod_expected += m.SEDIMENT_OXYGEN_DEMAND(i) * w.SOD_DECAY_MULTIPLIER(k, i) * area;
+        uptake += m.KF_NO3_SEDIMENT_UPTAKE(k, i) * v;
+        uptake_expected += m.NO3_SEDIMENT_UPTAKE_RATE(1) * w.DENITRIFICATION_MULTIPLIER(k, i) *
+                           m.NO3(k, i) * area;
+        // The nitrate the bed takes leaves the nitrate pool.
+        EXPECT_NEAR(m.NO3_SOURCE_SINK(k, i),
+                    m.KF_NH4_NITRIFICATION(k, i) - m.KF_NO3_DENITRIFICATION(k, i) -
+                        m.KF_NO3_ALGAL_GROWTH(k, i) - m.KF_NO3_EPIPHYTON_GROWTH(k, i) -
+                        m.KF_NO3_SEDIMENT_UPTAKE(k, i),
+                    1e-15 * m.NO3(k, i));
+        EXPECT_GT(m.KF_NO3_SEDIMENT_UPTAKE(k, i), 0.0);
+        // Releases of the anoxic bed, each at its own fraction.
+        const Real d = anoxic ? m.KF_SOD_DECAY(k, i) : 0.0;
+        EXPECT_EQ(m.KF_PO4_SOD_RELEASE(k, i), m.PO4_SEDIMENT_RELEASE_FRACTION(1) * d);
+        EXPECT_EQ(m.KF_NH4_SOD_RELEASE(k, i), m.NH4_SEDIMENT_RELEASE_FRACTION(1) * d);
+        EXPECT_EQ(m.KF_DSI_SOD_RELEASE(k, i), m.DSI_SEDIMENT_RELEASE_FRACTION(1) * d);
+        EXPECT_EQ(m.KF_FE_SEDIMENT_RELEASE(k, i), m.FE_SEDIMENT_RELEASE_FRACTION(1) * d);
+        // Nitrification needs oxygen above the limit, denitrification its lack.
+        EXPECT_EQ(m.KF_NH4_NITRIFICATION(k, i) > 0.0, !anoxic);
+        EXPECT_EQ(m.KF_NO3_DENITRIFICATION(k, i) > 0.0, anoxic);
+      }
+      EXPECT_NEAR(sod, sod_expected, 1e-12 * sod_expected) << "segment " << i;
+      EXPECT_NEAR(uptake, uptake_expected, 1e-12 * uptake_expected) << "segment " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ std::unique_ptr<Model> MakeKineticsModel(const KineticsShape& shape) {
   const Int iu = 2;
   const Int id = shape.segments + 1;
 
-  // Grid: one branch between boundary segments, every layer 1.5 m.
+  // Grid: one branch between boundary segments, every layer 1.5 m unless
+  // the shape asks for uneven layers.
   m.KT(1) = kt;
   m.WATERBODY_FIRST_BRANCH(1) = 1;
   m.WATERBODY_LAST_BRANCH(1) = 1;
@@ -35,8 +36,10 @@ std::unique_ptr<Model> MakeKineticsModel(const KineticsShape& shape) {
   m.CUS(1) = iu;
   m.COS_BRANCH_SLOPE(1) = 1.0;
   m.BRANCH_SLOPE(1) = 0.0001;
-  for (Int k = 1; k <= m.LAYER_COUNT; ++k) m.LAYER_HEIGHT(k, 1) = kLayerHeight;
+  for (Int k = 1; k <= m.LAYER_COUNT; ++k) m.LAYER_HEIGHT(k, 1) = FixtureLayerHeight(shape, k);
   for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+    Real top = 100.0;   // elevation of the top of layer k, m
+    Real depth = 0.0;   // depth of the bottom of layer k below the surface, m
     m.SEGMENT_LENGTH(i) = kSegmentLength;
     m.K_TOP_SEGMENT(i) = kt;
     m.K_BOTTOM(i) = kb;
@@ -45,18 +48,21 @@ std::unique_ptr<Model> MakeKineticsModel(const KineticsShape& shape) {
     m.Z(i) = 0.0;
     for (Int k = 1; k <= m.LAYER_COUNT; ++k) {
       const bool active = k >= kt && k <= kb;
+      const Real h = m.LAYER_HEIGHT(k, 1);
       m.WIDTH(k, i) = active ? FixtureWidth(k) : 0.0;
       m.WIDTH_DOWNSTREAM_FACE(k, i) = m.WIDTH(k, i);
-      m.CELL_AREA(k, i) = m.WIDTH(k, i) * kLayerHeight;
+      m.CELL_AREA(k, i) = m.WIDTH(k, i) * h;
       m.BHR(k, i) = m.CELL_AREA(k, i);
       m.CELL_VOLUME(k, i) = m.CELL_AREA(k, i) * kSegmentLength;
-      m.EL_LAYER_TOP(k, i) = 100.0 - static_cast<Real>(k - 1) * kLayerHeight;
-      m.DEPTH(k, i) = static_cast<Real>(k - kt + 1) * kLayerHeight;
+      m.EL_LAYER_TOP(k, i) = top;
+      top -= h;
+      if (k >= kt) depth += h;
+      m.DEPTH(k, i) = depth;
       m.T2(k, i) = 20.0;
       m.T_CURRENT(k, i) = 20.0;
     }
-    m.SURFACE_LAYER_THICKNESS(i) = kLayerHeight;
-    m.SURFACE_LAYER_AREA(i) = m.WIDTH(kt, i) * kLayerHeight;
+    m.SURFACE_LAYER_THICKNESS(i) = m.LAYER_HEIGHT(kt, 1);
+    m.SURFACE_LAYER_AREA(i) = m.WIDTH(kt, i) * m.SURFACE_LAYER_THICKNESS(i);
     m.SURFACE_LAYER_VOLUME(i) = m.SURFACE_LAYER_AREA(i) * kSegmentLength;
     m.BHRKT1(i) = m.SURFACE_LAYER_AREA(i);
     m.Q(i) = 5.0;

@@ -21,12 +21,20 @@ struct KineticsShape {
   Int epiphyton = 1;
   Int cbod = 1;
   bool zooplankton = true;
+  bool uneven_layers = false;  // layer heights growing downwards instead of kLayerHeight
 };
 
 constexpr Int kSurfaceLayer = 2;
 constexpr Real kLayerHeight = 1.5;       // m
 constexpr Real kSegmentLength = 200.0;   // m
 constexpr Real kPerDay = 1.0 / 86400.0;  // converts a rate per day to per second
+
+// Height (m) of layer k: kLayerHeight, or for uneven layers 1.55 m for the
+// top active layer growing to 2.4, 3.55, 5.0 m ... further down.
+inline Real FixtureLayerHeight(const KineticsShape& shape, Int k) {
+  const Real n = static_cast<Real>(k - 1);
+  return shape.uneven_layers ? 1.0 + 0.4 * n + 0.15 * n * n : kLayerHeight;
+}
 
 // Width (m) of active layer k of a column: 10 m at the surface, narrowing
 // by 2 m per layer.

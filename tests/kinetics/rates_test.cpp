@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+#include <string>
 
 #include "kinetics_fixture.h"
 
@@ -119,6 +121,148 @@ TEST(KineticsOperations, FirstStepEpiphytonSeesZeroMultipliers) {
   // Only the mortality (1 - 0 + 0 of its maximum) and the density loss act.
   EXPECT_LT(m.EPIPHYTON_PER_VOLUME(kt, 2, 1), before);
   EXPECT_GT(m.EPIPHYTON_PER_VOLUME(kt, 2, 1), 0.0);
+}
+
+// Mean of Steele's curve f(x) = x e^(1 - x) over a layer between the depths
+// z0 and z1, for light x(z) = x0 e^(-lambda z) relative to saturation, by
+// Simpson's rule.
+Real SteeleMean(Real x0, Real lambda, Real z0, Real z1) {
+  const int n = 2000;
+  const Real dz = (z1 - z0) / n;
+  Real sum = 0.0;
+  for (int j = 0; j <= n; ++j) {
+    const Real x = x0 * std::exp(-lambda * (z0 + j * dz));
+    const Real f = x * std::exp(1.0 - x);
+    sum += f * (j == 0 || j == n ? 1.0 : (j % 2 == 1 ? 4.0 : 2.0));
+  }
+  return sum * dz / 3.0 / (z1 - z0);
+}
+
+// Light limits of algae and epiphyton in two columns of uneven layers, with
+// light above saturation at the surface (the falling side of the curve) and
+// far below it at depth: each layer's limit is the depth mean of the curve
+// over that layer.
+TEST(LightLimit, IsTheLayerMeanOfTheLightCurve) {
+  auto model = test::MakeKineticsModel({.segments = 2, .layers = 4, .uneven_layers = true});
+  Model& m = *model;
+  m.SOLIDS_LIGHT_EXTINCTION(1) = m.ORGANIC_LIGHT_EXTINCTION(1) = 0.0;
+  m.ALGAL_LIGHT_EXTINCTION(1) = 0.0;
+  m.SHADE(3) = 0.6;
+  test::KineticsUpdate(m);
+  KineticsEpiphyton(m, 1);
+  const Int kt = m.KT(1);
+  const Real lambda = m.WATER_LIGHT_EXTINCTION(1);
+  const Real light = (1.0 - m.SHORTWAVE_SURFACE_FRACTION(1)) * m.SRON(1);
+  for (Int i = 2; i <= 3; ++i) {
+    Real z = 0.0;
+    for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
+      const Real h = m.LAYER_HEIGHT(k, 1);
+      const Real algal = SteeleMean(light * m.SHADE(i) / m.ALGAL_LIGHT_SATURATION(1), lambda, z, z + h);
+      const Real epiphyton =
+          SteeleMean(light * m.SHADE(i) / m.EPIPHYTON_LIGHT_SATURATION(1), lambda, z, z + h);
+      EXPECT_NEAR(m.ALGAL_LIGHT_LIMIT(k, i, 1), algal, 1e-6 * algal) << "layer " << k << ", segment " << i;
+      EXPECT_NEAR(m.EPIPHYTON_LIGHT_LIMIT(k, i, 1), epiphyton, 1e-6 * epiphyton)
+          << "layer " << k << ", segment " << i;
+      z += h;
+    }
+  }
+  // Above saturation at the surface the limit is below 1 and rises a layer
+  // down before it falls with the light.
+  EXPECT_GT(light / m.EPIPHYTON_LIGHT_SATURATION(1), 1.0);
+  EXPECT_LT(m.EPIPHYTON_LIGHT_LIMIT(kt, 2, 1), 1.0);
+}
+
+// The temperature limbs of the loss rates, at the coefficient points of
+// the fixture's limbs (algae and epiphyton rise 5 to 18 deg C through 0.1
+// and 0.99 and fall 25 to 35 through 0.99 and 0.1; zooplankton rises 0 to
+// 15 through 0.1 and 0.9 and falls 20 to 36 through 0.98 and 0.1):
+// algal and epiphyton mortality run from 0.1 of the maximum in cold water
+// to 1.9 at the hot end; zooplankton mortality is 1 less the falling limb,
+// with a floor of 0.02, doubled in water short of oxygen, where grazing
+// stops; respiration follows the rising limb and stops without oxygen.
+TEST(LossRates, FollowTheTemperatureLimbsAndTheOxygen) {
+  struct Case {
+    Real t, dissolved_oxygen;
+    Real algal_mortality;  // of the maximum; negative: not checked
+    Real zoo_mortality, zoo_respiration, algal_respiration;
+  };
+  const std::vector<Case> cases = {
+      {5.0, 8.0, 0.1, 0.02, -1.0, -1.0},
+      {35.0, 8.0, 1.9, -1.0, -1.0, -1.0},
+      {36.0, 8.0, -1.0, 0.9, -1.0, -1.0},
+      {36.0, 1.5, -1.0, 2.0 * 0.9, -1.0, -1.0},
+      {15.0, 1.5, -1.0, 2.0 * 0.02, 0.9, -1.0},
+      {0.0, 8.0, -1.0, 0.02, 0.1, -1.0},
+      {15.0, 0.0, -1.0, 2.0 * 0.02, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    auto model = test::MakeKineticsModel();
+    Model& m = *model;
+    m.T2.Fill(c.t);
+    m.DO.Fill(c.dissolved_oxygen);
+    test::KineticsUpdate(m);
+    KineticsEpiphyton(m, 1);
+    const std::string where =
+        "T " + std::to_string(c.t) + ", DO " + std::to_string(c.dissolved_oxygen);
+    for (Int i = 2; i <= 3; ++i) {
+      const Int k = m.K_BOTTOM(i);
+      if (c.algal_mortality >= 0.0) {
+        EXPECT_NEAR(m.ALGAL_MORTALITY(k, i, 1) / m.ALGAL_MORTALITY_MAX(1), c.algal_mortality, 2e-6)
+            << where;
+        EXPECT_NEAR(m.EPIPHYTON_MORTALITY(k, i, 1) / m.EPIPHYTON_MORTALITY_MAX(1),
+                    c.algal_mortality, 2e-6)
+            << where;
+      }
+      if (c.zoo_mortality >= 0.0) {
+        EXPECT_NEAR(m.ZOOPLANKTON_MORTALITY(k, i) / m.ZOOPLANKTON_MORTALITY_MAX, c.zoo_mortality,
+                    1e-9)
+            << where;
+      }
+      if (c.zoo_respiration >= 0.0) {
+        EXPECT_NEAR(m.ZOOPLANKTON_RESPIRATION(k, i) / m.ZOOPLANKTON_RESPIRATION_MAX,
+                    c.zoo_respiration, 1e-9)
+            << where;
+      }
+      if (c.dissolved_oxygen < 2.0) EXPECT_EQ(m.ZOOPLANKTON_GRAZING(k, i), 0.0) << where;
+      else EXPECT_GT(m.ZOOPLANKTON_GRAZING(k, i), 0.0) << where;
+      if (c.algal_respiration == 0.0) {
+        EXPECT_EQ(m.ALGAL_RESPIRATION(k, i, 1), 0.0) << where;
+        EXPECT_EQ(m.EPIPHYTON_RESPIRATION(k, i, 1), 0.0) << where;
+      }
+    }
+  }
+}
+
+// Growth is capped so that one step takes no more nitrogen than the cell
+// holds: with nitrogen nearly gone (and a half-saturation so small that it
+// does not limit), algae and epiphyton take exactly what there is, each at
+// its own nitrogen fraction.
+TEST(GrowthCap, TakesNoMoreNitrogenThanTheCellHolds) {
+  auto model = test::MakeKineticsModel();
+  Model& m = *model;
+  m.ALGAL_N_FRACTION(1) = 0.07;
+  m.EPIPHYTON_N_FRACTION(1) = 0.09;
+  m.ALGAL_N_HALF_SATURATION(1) = 1e-12;
+  m.EPIPHYTON_N_HALF_SATURATION(1) = 1e-12;
+  const Real n = 5e-6;
+  m.NH4.Fill(2e-6);
+  m.NO3.Fill(n - 2e-6);
+  test::KineticsUpdate(m);
+  Array<Real, 3> amount;
+  amount.Create(m.LAYER_COUNT, m.SEGMENT_COUNT, 1);
+  for (Int i = 2; i <= 3; ++i)
+    for (Int k = m.KT(1); k <= m.K_BOTTOM(i); ++k) amount(k, i, 1) = m.EPIPHYTON_PER_VOLUME(k, i, 1);
+  KineticsEpiphyton(m, 1);
+  for (Int i = 2; i <= 3; ++i) {
+    for (Int k = m.KT(1); k <= m.K_BOTTOM(i); ++k) {
+      EXPECT_NEAR(m.ALGAL_GROWTH(k, i, 1) * m.DLT * m.ALGAL_N_FRACTION(1) * m.ALGAE(k, i, 1), n,
+                  1e-9 * n)
+          << k << " " << i;
+      EXPECT_NEAR(m.EPIPHYTON_GROWTH(k, i, 1) * m.DLT * m.EPIPHYTON_N_FRACTION(1) * amount(k, i, 1),
+                  n, 1e-9 * n)
+          << k << " " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -13,11 +15,13 @@
 namespace rv {
 namespace {
 
+using testing::BranchSpec;
 using testing::BuildGeometry;
 using testing::GridSpec;
 using testing::InputStopMessage;
 using testing::MakeGridModel;
 using testing::SegmentVolume;
+using testing::WaterbodySpec;
 
 // A flat rectangular basin: one branch over segments 2 .. 4 with boundary
 // columns 1 and 5, ten 1 m layers, 10 m wide, bottom at 0 m, 1000 m segments.
@@ -155,6 +159,114 @@ TEST(Geometry, SlopedBranchAgainstHandValues) {
   EXPECT_DOUBLE_EQ(m->WIDTH(10, 3), 0.01);
 }
 
+// A sloped branch of uneven layers, lengths, widths and bottoms (segments 2
+// .. 5, bottom layers 6, 7, 6, 7), with and without external heads at its
+// ends: elevations, volumes, depths, faces and spacings against values
+// formed from the bathymetry alone.  Layer 1 and the bottom row are the
+// thinnest and thickest rows, so the statistics show which rows they span.
+TEST(Geometry, UnevenSlopedBranchAgainstTheBathymetry) {
+  const std::vector<Real> h = {0.5, 0.6, 0.9, 1.3, 0.7, 1.1, 0.8, 3.0};  // rows 1 .. 8, m
+  const std::vector<Real> len = {50.0, 800.0, 1200.0, 600.0, 1500.0, 70.0};  // columns 1 .. 6, m
+  const Int bottom_layer[] = {0, 0, 6, 7, 6, 7, 0};  // segments 2 .. 5
+  const Real slope = 0.0005, elws = 4.6;
+  for (bool heads : {false, true}) {
+    SCOPED_TRACE(heads ? "external heads at both ends" : "no heads");
+    GridSpec spec;
+    spec.segments = 6;
+    spec.layers = 8;
+    spec.layer_heights = h;
+    spec.lengths = len;
+    spec.elws = elws;
+    spec.branches = {{2, 5, slope, heads ? -1 : 0, heads ? -1 : 0}};
+    auto m = MakeGridModel(spec);
+    auto width = [](Int k, Int i) { return 5.0 + k + 2.0 * i; };  // m, in the active rows
+    for (Int i = 1; i <= 6; ++i) {
+      for (Int k = 1; k <= 8; ++k) {
+        const bool active = i >= 2 && i <= 5 && k >= 2 && k <= bottom_layer[i];
+        m->WIDTH(k, i) = active ? width(k, i) : 0.0;
+      }
+    }
+    BuildGeometry(*m);
+    const Model& g = *m;
+    const Real s = std::sin(std::atan(slope)), c = std::cos(std::atan(slope));
+    auto H = [&](Int k) { return h[static_cast<std::size_t>(k - 1)]; };
+    auto L = [&](Int i) { return len[static_cast<std::size_t>(i - 1)]; };
+
+    // Bed: level with the waterbody bottom at segment 5, rising upstream by
+    // the slope times the distance between segment centres.
+    std::vector<Real> bed(7, 0.0);  // top of the bottom row, columns 1 .. 6
+    for (Int i = 4; i >= 2; --i) bed[i] = bed[i + 1] + s * 0.5 * (L(i) + L(i + 1));
+    bed[1] = bed[2] + (heads ? s * L(2) : 0.0);
+    bed[6] = bed[5] - (heads ? s * L(5) : 0.0);
+    for (Int i = 1; i <= 6; ++i) {
+      Real top = bed[i];
+      for (Int k = 8; k >= 1; --k) {
+        EXPECT_NEAR(g.EL_LAYER_TOP(k, i), top, 1e-9) << "row " << k << ", column " << i;
+        if (k > 1) top += H(k - 1) * c;
+      }
+    }
+    // The boundary columns copy the bottom layer and length of their end
+    // segment.
+    EXPECT_EQ(g.K_BOTTOM(1), 6);
+    EXPECT_EQ(g.K_BOTTOM(6), 7);
+    EXPECT_DOUBLE_EQ(g.SEGMENT_LENGTH(1), 800.0);
+    EXPECT_DOUBLE_EQ(g.SEGMENT_LENGTH(6), 1500.0);
+    EXPECT_NEAR(g.ELKT(1), elws, 1e-12);
+
+    // Volume: each cell holds width x its wetted height across the slope.
+    const Int first = heads ? 1 : 2;
+    for (Int i = first; i <= 5; ++i) {
+      const Int from = i == 1 ? 2 : i;  // the head column takes segment 2's widths
+      Real volume = 0.0;
+      for (Int k = 2; k <= g.K_BOTTOM(i); ++k) {
+        const Real wet = std::clamp(elws - g.EL_LAYER_TOP(k + 1, i), 0.0, H(k) * c);
+        volume += g.SEGMENT_LENGTH(i) * width(k, from) * wet / c;
+      }
+      EXPECT_NEAR(SegmentVolume(g, 1, i) / volume, 1.0, 1e-12) << "column " << i;
+      EXPECT_NEAR(g.DEPTH(g.K_BOTTOM(i), i), (elws - g.EL_LAYER_TOP(g.K_BOTTOM(i) + 1, i)) / c, 1e-9)
+          << "column " << i;
+      for (Int k = g.KT(1) + 1; k <= g.K_BOTTOM(i); ++k) {
+        EXPECT_NEAR(g.DEPTH_LAYER_CENTRE(k, i), g.DEPTH(k, i) - 0.5 * H(k), 1e-12) << k << ", " << i;
+      }
+      EXPECT_NEAR(g.SURFACE_LAYER_THICKNESS(i), H(g.KT(1)) - g.Z(i), 1e-12) << "column " << i;
+    }
+    if (heads) {
+      EXPECT_DOUBLE_EQ(g.SEGMENT_GRADIENT_FACTOR(1), 0.5 / (800.0 * 1000.0));
+    }
+
+    // Faces and spacings.
+    for (Int i = 1; i <= 5; ++i) {
+      const Real spacing = i == 1 ? L(2) : i == 5 ? L(5) : 0.5 * (L(i) + L(i + 1));
+      EXPECT_DOUBLE_EQ(g.SEGMENT_CENTRE_SPACING(i), spacing) << "face " << i;
+      EXPECT_EQ(g.K_BOTTOM_INTERFACE(i), std::min(g.K_BOTTOM(i), g.K_BOTTOM(i + 1))) << "face " << i;
+      for (Int k = 2; k <= 6; ++k) {
+        EXPECT_DOUBLE_EQ(g.BHR(k, i), 0.5 * (g.CELL_AREA(k, i) + g.CELL_AREA(k, i + 1))) << k << ", " << i;
+      }
+    }
+    EXPECT_DOUBLE_EQ(g.SEGMENT_CENTRE_SPACING(6), L(5));
+    for (Int k = 2; k <= 7; ++k) EXPECT_DOUBLE_EQ(g.BHR(k, 6), width(k, 5) * H(k)) << "row " << k;
+    EXPECT_EQ(g.K_BOTTOM_INTERFACE(6), 7);
+    for (Int i = 2; i <= 5; ++i) {
+      EXPECT_DOUBLE_EQ(g.CELL_AREA(4, i), width(4, i) * H(4)) << "segment " << i;
+      EXPECT_DOUBLE_EQ(g.WIDTH_LAYER_BOTTOM(3, i), 0.5 * (width(3, i) + width(4, i))) << i;
+      // Below a sloped column's bottom the rows are nearly closed.
+      EXPECT_DOUBLE_EQ(g.WIDTH_LAYER_BOTTOM(bottom_layer[i], i), 0.5 * (width(bottom_layer[i], i) + 0.01));
+      EXPECT_DOUBLE_EQ(g.DISTANCE_FROM_UPSTREAM_END(i, 1), std::accumulate(&len[1], &len[i], 0.0));
+      EXPECT_DOUBLE_EQ(g.DISTANCE_FROM_DOWNSTREAM_END(i, 1), std::accumulate(&len[i - 1], &len[5], 0.0));
+    }
+    for (Int k = 1; k <= 7; ++k) {
+      EXPECT_DOUBLE_EQ(g.LAYER_CENTRE_SPACING(k, 1), 0.5 * (H(k) + H(k + 1))) << "row " << k;
+      if (k >= 2) {
+        EXPECT_DOUBLE_EQ(g.transport.VERTICAL_FACE_SPACING(k, 1), 0.5 * (H(k) + H(k + 1)));
+      }
+    }
+    EXPECT_EQ(g.LAYER_HEIGHT_MIN, 0.5);
+    EXPECT_EQ(g.LAYER_HEIGHT_MAX, 1.3);
+    EXPECT_EQ(g.SEGMENT_LENGTH_MIN, 600.0);
+    EXPECT_EQ(g.SEGMENT_LENGTH_MAX, 1500.0);
+  }
+}
+
 // A restart keeps the surface layer and deviation of the restart file and
 // derives the surface cell and ELKT from them.
 TEST(Geometry, RestartKeepsTheSurfaceOfTheRestartFile) {
@@ -216,6 +328,50 @@ TEST(Geometry, BoundaryCellWidthsAcrossWaterbodies) {
     for (Int k = 2; k <= 9; ++k) m->WIDTH(k, 3) = 10.0 * k;
     BuildGeometry(*m);
     for (Int k = 1; k <= 9; ++k) EXPECT_DOUBLE_EQ(m->WIDTH(k, 6), c.expected[k - 1]) << "row " << k;
+  }
+}
+
+// The same matching at both ends of a sloped branch: the common face lies
+// half a segment of the slope above the upstream segment's centre and below
+// the downstream segment's centre (0.5 m here), so the layer bands there
+// are shifted by half a layer against the level, connected waterbody.
+TEST(Geometry, BoundaryCellWidthsAtTheFaceOfASlopedBranch) {
+  struct Case {
+    const char* what;
+    std::vector<BranchSpec> branches;
+    std::vector<WaterbodySpec> waterbodies;
+    Int cell, connected;          // boundary cell and the column whose widths it takes
+    std::vector<Real> expected;   // rows 1 .. 8
+  };
+  const std::vector<Case> cases = {
+      // Branch 2 (waterbody 2, sloped) starts at segment 3 of branch 1; its
+      // bottom is set so that its bands at the face meet branch 1's layers.
+      {"upstream end",
+       {{2, 4}, {7, 9, 0.001, 3}},
+       {{1, 1, 0.0, 0}, {2, 2, -2.5, 0}},
+       6, 3,
+       {20, 20, 30, 40, 50, 60, 70, 80}},
+      // Branch 1 (waterbody 1, sloped) ends in segment 8 of branch 2: at the
+      // face its bands lie half a layer low, across two connected layers.
+      {"downstream end",
+       {{2, 4, 0.001, 0, 8}, {7, 9}},
+       {{1, 1, 0.0, 0}, {2, 2, 0.0, 0}},
+       5, 8,
+       {20, 25, 35, 45, 55, 65, 75, 85}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridSpec spec;
+    spec.segments = 10;
+    spec.elws = 5.4;
+    spec.branches = c.branches;
+    spec.waterbodies = c.waterbodies;
+    auto m = MakeGridModel(spec);
+    for (Int k = 2; k <= 9; ++k) m->WIDTH(k, c.connected) = 10.0 * k;
+    BuildGeometry(*m);
+    for (Int k = 1; k <= 8; ++k) {
+      EXPECT_NEAR(m->WIDTH(k, c.cell), c.expected[static_cast<std::size_t>(k - 1)], 1e-3) << "row " << k;
+    }
   }
 }
 

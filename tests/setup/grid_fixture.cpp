@@ -54,12 +54,17 @@ std::unique_ptr<Model> MakeGridModel(const GridSpec& spec) {
     for (Int jb = w.first; jb <= w.last; ++jb) {
       if (m.BRANCH_SLOPE(jb) != 0.0) m.ZERO_SLOPE_WATERBODY(jw) = false;
     }
-    for (Int k = 1; k <= m.LAYER_COUNT; ++k) m.LAYER_HEIGHT(k, jw) = spec.layer_height;
+    for (Int k = 1; k <= m.LAYER_COUNT; ++k) {
+      m.LAYER_HEIGHT(k, jw) = spec.layer_heights.empty()
+                                  ? spec.layer_height
+                                  : spec.layer_heights[static_cast<std::size_t>(k - 1)];
+    }
     m.KT(jw) = 2;
     m.LOWEST_SURFACE_DEVIATION(jw) = -1000.0;
   }
   for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) {
-    m.SEGMENT_LENGTH(i) = spec.length;
+    m.SEGMENT_LENGTH(i) =
+        spec.lengths.empty() ? spec.length : spec.lengths[static_cast<std::size_t>(i - 1)];
     m.ELWS(i) = spec.elws;
     for (Int k = 2; k <= m.LAYER_COUNT - 1; ++k) m.WIDTH(k, i) = spec.width;
   }

@@ -1,5 +1,6 @@
 // A small in-memory grid for the set-up tests: waterbodies and branches
-// described by a few numbers, uniform layers, segment lengths and widths, and
+// described by a few numbers, layers, segment lengths and widths (uniform
+// unless given one by one), and
 // the starting values and branch switches that the clearing and the option
 // switches would leave before the geometry set-up.
 #pragma once
@@ -35,6 +36,11 @@ struct GridSpec {
   Real length = 1000.0;     // m, every segment
   Real width = 10.0;        // m, layers 2 .. layers - 1 of every segment; rows 1 and layers are 0
   Real elws = 6.5;          // m, initial water surface of every segment
+  // When not empty: the height of each layer 1 .. layers (every waterbody)
+  // and the length of each segment 1 .. segments, in place of the uniform
+  // values above.
+  std::vector<Real> layer_heights;
+  std::vector<Real> lengths;
   Int groups = 0;           // generic, suspended-solids, algal, epiphyton and CBOD groups, each
   // Counts of the inflow and outflow dimension card.
   Int tributaries = 0;

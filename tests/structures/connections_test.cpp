@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -103,6 +104,44 @@ TEST(Connections, TargetLayerSpanningThreeSourceLayersGetsTheirWidthWeightedMean
     EXPECT_NEAR(m->T2(k, kUpstreamColumn), t2 / w, 1e-12);
     EXPECT_NEAR(m->T_CURRENT(k, kUpstreamColumn), t / w, 1e-12);
     EXPECT_NEAR(m->C_CURRENT(k, kUpstreamColumn, 5), c / w, 1e-12);
+  }
+}
+
+// The downstream head remap weighs a straddling source layer only while it
+// lies above the bottom layer of the segment after the joined one.  Joined
+// column: 0.5 m layers 2..10 (bottoms 9.5, 9.0, ... 5.5 m); the branch's
+// column: 1.2 m layers 2..4 (bottoms 8.8, 7.6, 6.4 m), so layers 4, 6 and 9
+// of the joined column straddle the target bottoms.  With the segment after
+// the joined one reaching down to layer 6 only, layers 6 and 9 count just as
+// whole layers, not with their straddling parts; layer 4 counts in full.
+TEST(Connections, DownstreamRemapDropsStraddlingLayersBelowTheNextSegmentsBottom) {
+  auto m = MakeJoined({10.0, 0.5, 2, 10, 5.0}, {10.0, 1.2, 2, 4, 5.0});
+  for (Int k = 2; k <= 10; ++k) {
+    m->WIDTH(k, kJoined) = 1.0 + k;
+    m->T2(k, kJoined) = static_cast<Real>(k * k);
+    m->C_OLD(k, kJoined, 5) = 100.0 + 3.0 * k;
+  }
+  m->SURFACE_LAYER_AREA(kJoined) = 0.5 * m->WIDTH(2, kJoined);
+  const Int cut = 6;
+  m->K_BOTTOM(kJoined + 1) = cut;
+  RemapDownstreamHeadColumn(*m);
+  for (Int k = 2; k <= 4; ++k) {
+    const Real top = 10.0 - 1.2 * (k - 2), bottom = top - 1.2;
+    Real w = 0.0, t2 = 0.0, c = 0.0;
+    for (Int s = 2; s <= 10; ++s) {
+      const Real s_top = 10.0 - 0.5 * (s - 2), s_bottom = s_top - 0.5;
+      const bool straddles = s_top > bottom && s_bottom < bottom;
+      if (straddles && s >= cut) continue;
+      const Real overlap = std::min(top, s_top) - std::max(bottom, s_bottom);
+      if (overlap <= 0.0) continue;
+      const Real ws = overlap * m->WIDTH(s, kJoined);
+      w += ws;
+      t2 += ws * m->T2(s, kJoined);
+      c += ws * m->C_OLD(s, kJoined, 5);
+    }
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(m->T2(k, kDownstreamColumn), t2 / w, 1e-12);
+    EXPECT_NEAR(m->C_OLD(k, kDownstreamColumn, 5), c / w, 1e-12);
   }
 }
 

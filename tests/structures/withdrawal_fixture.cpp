@@ -52,11 +52,15 @@ std::unique_ptr<Model> MakeColumnModel(const ColumnSpec& spec) {
   for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) {
     m.SEGMENT_LENGTH(i) = 1000.0;
     m.K_BOTTOM(i) = BottomLayer(m);
+    const bool uneven = !spec.heights.empty();
+    Real top = spec.top;
     for (Int k = 1; k <= m.LAYER_COUNT; ++k) {
-      m.EL_LAYER_TOP(k, i) = spec.top - (k - 1);
+      const Real h = uneven ? spec.heights[static_cast<std::size_t>(k - 1)] : 1.0;
+      m.EL_LAYER_TOP(k, i) = top;
+      top -= h;
       m.WIDTH(k, i) = LayerWidth(k);
-      m.CELL_AREA(k, i) = LayerWidth(k);  // width x 1 m
-      m.BHR(k, i) = LayerWidth(k);
+      m.CELL_AREA(k, i) = LayerWidth(k) * h;
+      m.BHR(k, i) = (uneven ? 0.9 : 1.0) * m.CELL_AREA(k, i);
       m.RHO(k, i) = 1000.0;
       m.T_CURRENT(k, i) = 10.0;
     }

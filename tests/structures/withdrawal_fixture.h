@@ -1,6 +1,7 @@
 // A small in-memory model for the withdrawal, blending and structure tests:
 // one waterbody, one branch over the inner segments, a flat level-bottomed
-// column of 1 m layers whose width narrows with depth.
+// column of 1 m layers (or of the heights a test gives) whose width narrows
+// with depth.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ struct ColumnSpec {
   Int gates = 0;
   Int structures = 1;  // outlet slots of the branch
   Int avoidance_rules = 0;
+  std::vector<Real> heights = {};  // heights of layers 1, 2, ..., m; empty: 1 m each
 };
 
 // Width of layer k, m: 2 m narrower for each layer further down.
@@ -32,10 +34,12 @@ inline Real LayerWidth(Int k) {
 }
 
 // Creates all storage for the spec and sets the geometry: surface layer 2,
-// bottom layer layers - 1, EL_LAYER_TOP(k, i) = top - (k - 1), no surface
-// deviation, no slope, density 1000 kg/m3 and 10 deg C everywhere.  The
-// surface layer's areas (BHRKT1_PREVIOUS, SURFACE_LAYER_AREA) are set apart
-// from its full cell area so that tests see which one is used.
+// bottom layer layers - 1, EL_LAYER_TOP(k, i) = top - (k - 1) for 1 m
+// layers, no surface deviation, no slope, density 1000 kg/m3 and 10 deg C
+// everywhere.  The surface layer's areas (BHRKT1_PREVIOUS,
+// SURFACE_LAYER_AREA) are set apart from its full cell area, and with given
+// heights the downstream face (BHR) is 0.9 of the cell's area, so that tests
+// see which one is used.
 std::unique_ptr<Model> MakeColumnModel(const ColumnSpec& spec);
 
 // Surface and bottom active layer of the fixture.

@@ -136,6 +136,33 @@ TEST(ShadeFactor, WindowDensityAppliesAfterItsFirstDay) {
   }
 }
 
+TEST(ShadeFactor, HorizonAtTheSunIsInterpolatedWithinItsSector) {
+  // Every sector has its own horizon angle; the two that bound the sun's
+  // sector are set so that the horizon interpolated at the sun lies just
+  // above or just below the sun (30 degrees high), with a steep change
+  // across the sector.  All other sectors are far above the sun, so a
+  // wrong sector, a wrong neighbour or a wrong fraction of the sector width
+  // shows.  The last sector closes on the first.
+  const Real ar = 30.0 * 0.0174532925239284;  // sun altitude, rad
+  const Real width = 2.0 * kPi / 18.0;         // sector, rad
+  for (Real az : {0.3 * width, 4.8 * width, 9.35 * width, 13.6 * width, 17.25 * width}) {
+    for (Real offset : {0.01, -0.01}) {
+      auto m = MakeChannel();
+      SetBanks(*m, kSegment, 0.5 * kPi, Bank{}, Bank{});
+      SetSun(*m, 30.0, az);
+      const Int sector = static_cast<Int>(az / width) + 1;
+      const Int next = sector == 18 ? 1 : sector + 1;
+      const Real f = az / width - static_cast<Real>(sector - 1);  // of the sector passed
+      for (Int k = 1; k <= 18; ++k) m->TOPOGRAPHIC_SHADE_ANGLE(kSegment, k) = 1.2 + 0.01 * k;
+      const Real change = 0.6;  // rad across the sector
+      m->TOPOGRAPHIC_SHADE_ANGLE(kSegment, sector) = ar + offset - f * change;
+      m->TOPOGRAPHIC_SHADE_ANGLE(kSegment, next) = ar + offset + (1.0 - f) * change;
+      EXPECT_NEAR(Shade(*m, kSegment), offset > 0.0 ? 0.1 : 1.0, 1e-12)
+          << "azimuth " << az << " (sector " << sector << "), horizon offset " << offset;
+    }
+  }
+}
+
 TEST(ShadeFactor, DueNorthUsesTheHorizonOfTheFirstSector) {
   auto m = MakeChannel();
   SetNorthSun(*m);

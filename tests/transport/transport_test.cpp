@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "transport/quickest.h"
 #include "transport_fixture.h"
@@ -170,6 +171,91 @@ TEST(Transport, ContentBudgetClosesInEveryScheme) {
   }
 }
 
+TEST(Transport, FlowTowardLowerIndexMirrorsFlowTowardHigherIndex) {
+  // A branch and its mirror image (segment i becomes CUS + DS - i) with
+  // uneven lengths, widths, layer heights and bottoms: the same water moved
+  // the other way must give the mirrored field and face terms.  The flow is
+  // one-signed along every stencil, the boundary faces included, and each
+  // boundary column holds the value of its end segment.
+  for (Scheme scheme : kSchemes) {
+    BranchSpec spec{6, 4, 100.0, 1.0, 10.0};
+    auto a = MakeBranchModel(spec);
+    auto b = MakeBranchModel(spec);
+    const Int imx = a->SEGMENT_COUNT, cus = Cus(*a), ds = Ds(*a), kt = Kt(*a);
+    auto mirror = [&](Int i) { return cus + ds - i; };  // also for the boundary columns
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<Real> r(0.0, 1.0);
+    const Real heights[] = {1.0, 0.7, 1.4, 0.9, 1.2, 0.6};
+    const Int bottoms[] = {5, 5, 4, 5, 3, 5, 4, 4};  // columns 1 .. 8
+    Array<Real, 2> field, dz, w;
+    CreateEach(Extents(a->LAYER_COUNT, imx), field, dz, w);
+    std::vector<Real> lengths(static_cast<std::size_t>(imx) + 1);
+    for (Int i = 1; i <= imx; ++i) {
+      lengths[static_cast<std::size_t>(i)] = 50.0 + 100.0 * r(rng);
+      for (Int k = 1; k <= a->LAYER_COUNT; ++k) {
+        field(k, i) = 2.0 + 8.0 * r(rng);
+        dz(k, i) = 1e-3 * r(rng);
+        w(k, i) = 4e-3 * (r(rng) - 0.5);
+      }
+    }
+    for (Int k = 1; k <= a->LAYER_COUNT; ++k) {
+      field(k, cus - 1) = field(k, cus);
+      field(k, ds + 1) = field(k, ds);
+    }
+    for (Model* m : {a.get(), b.get()}) {
+      const bool reversed = m == b.get();
+      for (Int k = 1; k <= m->LAYER_COUNT; ++k) m->LAYER_HEIGHT(k, 1) = heights[k - 1];
+      for (Int i = 1; i <= imx; ++i) {
+        const Int j = reversed ? mirror(i) : i;  // the column of model a it copies
+        m->SEGMENT_LENGTH(i) = lengths[static_cast<std::size_t>(j)];
+        m->K_BOTTOM(i) = bottoms[j - 1];
+        for (Int k = 2; k <= 5; ++k) m->WIDTH(k, i) = k <= m->K_BOTTOM(i) ? 4.0 + j + 1.5 * k : 0.0;
+      }
+      RefreshGeometry(*m);
+      SetScheme(*m, scheme);
+      m->DLT = 60.0;
+      for (Int i = 1; i <= imx; ++i) {
+        const Int j = reversed ? mirror(i) : i;
+        for (Int k = 1; k <= m->LAYER_COUNT; ++k) {
+          m->W(k, i) = k >= kt && k < m->K_BOTTOM(i) ? w(k, j) : 0.0;
+          m->VERTICAL_DIFFUSIVITY(k, i) = dz(k, j);
+          m->VERTICAL_DIFFUSIVITY_LIMITED(k, i) = std::min(dz(k, j), 1e-4);
+        }
+      }
+    }
+    // Faces cus - 1 .. ds of model a, positive; face i of a is face
+    // mirror(i) - 1 of b.
+    for (Int i = cus - 1; i <= ds; ++i) {
+      for (Int k = kt; k <= std::min(a->K_BOTTOM(i), a->K_BOTTOM(i + 1)); ++k) {
+        const Real u = 0.05 + 0.4 * r(rng);
+        const Real dx = 1.0 + 3.0 * r(rng);
+        a->U(k, i) = u;
+        b->U(k, mirror(i) - 1) = -u;
+        a->HORIZONTAL_DIFFUSIVITY(k, i) = b->HORIZONTAL_DIFFUSIVITY(k, mirror(i) - 1) = dx;
+      }
+    }
+    Fields fa(*a), fb(*b);
+    for (Int i = 1; i <= imx; ++i) {
+      for (Int k = 1; k <= a->LAYER_COUNT; ++k) {
+        fa.old_level(k, i) = field(k, i);
+        fb.old_level(k, mirror(i)) = field(k, i);
+      }
+    }
+    TransportPass(*a, fa.old_level, fa.new_level, fa.source, fa.kinetic);
+    TransportPass(*b, fb.old_level, fb.new_level, fb.source, fb.kinetic);
+    for (Int i = cus; i <= ds; ++i) {
+      for (Int k = kt; k <= a->K_BOTTOM(i); ++k) {
+        EXPECT_NEAR(fb.new_level(k, mirror(i)), fa.new_level(k, i), 1e-12 * std::abs(fa.new_level(k, i)))
+            << SchemeName(scheme) << " cell " << k << ", " << i;
+        if (i < ds) {
+          EXPECT_NEAR(b->HORIZONTAL_FACE_FLUX(k, mirror(i) - 1), -a->HORIZONTAL_FACE_FLUX(k, i), 1e-12)
+              << SchemeName(scheme) << " face " << k << ", " << i;
+        }
+      }
+    }
+  }
+}
+
 TEST(Transport, CourantNumberOneShiftsByExactlyOneCell) {
   for (Scheme scheme : {Scheme::kUpwind, Scheme::kQuickest}) {
     auto m = MakeBranchModel(BranchSpec{20, 2, 100.0, 1.0, 10.0});
@@ -270,29 +356,47 @@ void AimColumn(Model& m, Indexed<Real, 2>& column) {
 }
 
 TEST(Transport, ImplicitDiffusionBetweenTwoLayersDecaysAtTheImplicitRate) {
-  // Two cells exchanging through one interface: the difference decays by
-  // 1 / (1 + dt G (1/A1 + 1/A2)), G = DZ x interface width / centre spacing.
-  auto m = MakeBranchModel(BranchSpec{1, 2, 50.0, 1.0, 10.0});
-  const Int i = 2, kt = Kt(*m);
-  m->SURFACE_LAYER_THICKNESS_NEW(i) = 0.6;
-  m->SURFACE_LAYER_AREA_NEW(i) = 10.0 * 0.6;
-  m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (0.6 + 1.0);
-  m->WIDTH(kt + 1, i) = 6.0;
-  m->CELL_AREA(kt + 1, i) = 6.0;
-  m->WIDTH_LAYER_BOTTOM(kt, i) = 8.0;
-  m->VERTICAL_DIFFUSIVITY(kt, i) = 0.002;
-  m->DLT = 300.0;
-  Array<Real, 2> column;
-  column.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
-  column(kt, i) = 20.0;
-  column(kt + 1, i) = 10.0;
-  AimColumn(*m, column);
-  TransportVerticalCoefficients(*m);
-  TransportTridiagonalSolve(*m);
-  const Real g = 0.002 * 8.0 / 0.8;
-  const Real decay = 1.0 / (1.0 + 300.0 * g * (1.0 / 6.0 + 1.0 / 6.0));
-  EXPECT_NEAR(column(kt, i) - column(kt + 1, i), 10.0 * decay, 1e-12);
-  EXPECT_NEAR(column(kt, i) * 6.0 + column(kt + 1, i) * 6.0, 180.0, 1e-11);
+  // Two cells exchanging through one interface of a column of uneven layers
+  // and widths (the other interfaces closed): the difference decays by
+  // 1 / (1 + dt G (1/A1 + 1/A2)), G = DZ x interface width / centre spacing,
+  // and the content of the pair stays.  The surface layer is thinner than
+  // its layer.
+  const Real heights[] = {1.0, 1.0, 0.8, 1.5, 0.6, 1.0};  // rows 1 .. 6, m
+  const Real widths[] = {0.0, 10.0, 6.0, 9.0, 4.0, 0.0};
+  for (Int below = 0; below <= 2; ++below) {
+    auto m = MakeBranchModel(BranchSpec{1, 4, 50.0, 1.0, 10.0});
+    const Int i = 2, kt = Kt(*m), k = kt + below;
+    for (Int layer = 1; layer <= 6; ++layer) m->LAYER_HEIGHT(layer, 1) = heights[layer - 1];
+    for (Int layer = 2; layer <= 5; ++layer) m->WIDTH(layer, i) = widths[layer - 1];
+    RefreshGeometry(*m);
+    const Real hs = 0.6;
+    m->SURFACE_LAYER_THICKNESS_NEW(i) = hs;
+    m->SURFACE_LAYER_AREA_NEW(i) = widths[kt - 1] * hs;
+    m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (hs + heights[kt]);
+    m->WIDTH_LAYER_BOTTOM(k, i) = 8.0;
+    m->VERTICAL_DIFFUSIVITY(k, i) = 0.002;
+    m->DLT = 300.0;
+    Array<Real, 2> column;
+    column.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
+    for (Int layer = kt; layer <= 5; ++layer) column(layer, i) = 3.0 * layer;
+    column(k, i) = 20.0;
+    column(k + 1, i) = 10.0;
+    AimColumn(*m, column);
+    TransportVerticalCoefficients(*m);
+    TransportTridiagonalSolve(*m);
+    const Real a1 = k == kt ? m->SURFACE_LAYER_AREA_NEW(i) : m->CELL_AREA(k, i);
+    const Real a2 = m->CELL_AREA(k + 1, i);
+    const Real spacing = k == kt ? 0.5 * (hs + heights[kt]) : 0.5 * (heights[k - 1] + heights[k]);
+    const Real g = 0.002 * 8.0 / spacing;
+    const Real decay = 1.0 / (1.0 + 300.0 * g * (1.0 / a1 + 1.0 / a2));
+    EXPECT_NEAR(column(k, i) - column(k + 1, i), 10.0 * decay, 1e-12) << "interface below layer " << k;
+    EXPECT_NEAR(column(k, i) * a1 + column(k + 1, i) * a2, 20.0 * a1 + 10.0 * a2, 1e-11) << k;
+    for (Int layer = kt; layer <= 5; ++layer) {
+      if (layer != k && layer != k + 1) {
+        EXPECT_EQ(column(layer, i), 3.0 * layer) << k << ", layer " << layer;
+      }
+    }
+  }
 }
 
 TEST(Transport, ImplicitVerticalSolveConservesColumnContent) {
