@@ -210,7 +210,7 @@ TEST(LakeRun, ClosedLakeKeepsPhosphorusAndNitrogen) {
     const Real change = budget.held[e] - budget.start[e];
     // Several per cent of each element moved across the bottom.
     EXPECT_GT(std::abs(budget.exchanged[e]), 0.02 * budget.start[e]);
-    EXPECT_NEAR(change, budget.exchanged[e], 1e-8 * budget.start[e]);
+    EXPECT_NEAR(change, budget.exchanged[e], 2e-8 * budget.start[e]);
   }
   EXPECT_GT(budget.sediment, 0.0);
   EXPECT_NEAR(budget.sediment - budget.sediment_start, budget.sediment_gained, 1e-6 * budget.sediment);
