@@ -114,5 +114,41 @@ TEST(ExampleDecks, KeywordFieldsHoldListedKeywords) {
   EXPECT_GT(decks, 0);
 }
 
+// The label of each card after the title block, in file order: the first 8
+// columns of the line after each blank line (the caption line of the card).
+std::vector<std::string> CardLabels(const std::filesystem::path& control) {
+  const std::vector<std::string> lines = testing::ReadLines(control);
+  std::vector<std::string> labels;
+  for (std::size_t n = 1; n < lines.size(); ++n) {
+    if (labels.empty() && lines[n].rfind("grid ", 0) != 0) continue;
+    if (lines[n - 1].find_first_not_of(' ') == std::string::npos &&
+        lines[n].find_first_not_of(' ') != std::string::npos)
+      labels.push_back(lines[n].substr(0, std::min<std::size_t>(8, lines[n].size())));
+  }
+  return labels;
+}
+
+// Every shipped control file labels each card as the others do, so that a
+// user (and a test that finds a card by its label) meets one name per card.
+TEST(ExampleDecks, EveryControlFileLabelsItsCardsAlike) {
+  namespace fs = std::filesystem;
+  const std::vector<std::string> reference = CardLabels(testing::SourcePath("examples/reservoir/rv_con.npt"));
+  ASSERT_GT(reference.size(), 100u);  // the reference deck was read
+  std::vector<fs::path> files = {testing::SourcePath("tests/model/data/rv_con_head.npt"),
+                                 testing::SourcePath("tests/input/data/dense/rv_con.npt")};
+  for (const auto& entry : fs::directory_iterator(testing::SourcePath("examples"))) {
+    if (fs::exists(entry.path() / "rv_con.npt")) files.push_back(entry.path() / "rv_con.npt");
+  }
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    const std::vector<std::string> labels = CardLabels(file);
+    // The head-only file of the start-up tests holds the first cards alone.
+    const bool head_only = file.filename() == "rv_con_head.npt";
+    if (!head_only) ASSERT_EQ(labels.size(), reference.size());
+    ASSERT_LE(labels.size(), reference.size());
+    for (std::size_t n = 0; n < labels.size(); ++n) EXPECT_EQ(labels[n], reference[n]) << "card " << n + 1;
+  }
+}
+
 }  // namespace
 }  // namespace rv

@@ -18,6 +18,7 @@ constexpr Real kCrest = 103.8, kWeirCoefficient = 42.5, kWeirExponent = 1.5;
 struct Sample {
   Real day = 0.0;                      // Julian day at the end of the step
   Real spill = 0.0;                    // flow over the weir in the step, m3/s
+  Real weir_level = 0.0;               // m, the stem's surface at its downstream face
   Real upper = 0.0, in_transit = 0.0;  // m3 held by waterbody 1; left the side branch, not yet in the stem
   Real lake = 0.0;                     // m3 held by waterbody 2
   std::vector<Real> q, elws;           // per segment, index 0 = segment 1
@@ -27,6 +28,8 @@ struct Sample {
 Sample Take(const Model& x) {
   Sample s;
   s.day = x.JDAY, s.spill = x.Q_SPILLWAY(1);
+  // The stem slopes: its last segment's surface, half a segment downstream.
+  s.weir_level = x.ELWS(7) - 0.5 * x.SEGMENT_LENGTH(7) * x.SIN_BRANCH_SLOPE(1);
   s.upper = testing::HeldByBranch(x, 1, 1).volume + testing::HeldByBranch(x, 1, 2).volume;
   for (Int k = 1; k <= x.LAYER_COUNT; ++k) s.in_transit += x.VOLUME_DOWNSTREAM_HEAD(k, 2);
   s.lake = testing::HeldByBranch(x, 2, 3).volume;
@@ -57,7 +60,7 @@ TEST_F(JunctionRun, TheJoinedBranchCarriesTheSumAndTheWeirItsRating) {
   for (std::size_t n = 1; n < samples.size(); ++n) {
     if (samples[n].day <= last_day) continue;
     const Real w = samples[n].day - samples[n - 1].day;
-    span += w, spill += w * samples[n].spill, stem_level += w * samples[n].elws[6];
+    span += w, spill += w * samples[n].spill, stem_level += w * samples[n].weir_level;
     for (std::size_t i = 0; i < q.size(); ++i) q[i] += w * samples[n].q[i];
   }
   // Face i is the downstream face of segment i: stem 2-6 (the side branch
@@ -75,10 +78,47 @@ TEST_F(JunctionRun, TheJoinedBranchCarriesTheSumAndTheWeirItsRating) {
   // started from (the lake stays far below the crest).
   for (std::size_t n = 1; n < samples.size(); ++n) {
     SCOPED_TRACE(samples[n].day);
-    const Real head = samples[n - 1].elws[6] - kCrest;
+    const Real head = samples[n - 1].weir_level - kCrest;
     ASSERT_LT(samples[n - 1].elws[16], kCrest);
     ASSERT_NEAR(samples[n].spill, kWeirCoefficient * std::pow(head, kWeirExponent), 1e-9 * samples[n].spill);
   }
+}
+
+// A gate in the weir's place, half open, whose orifice rating at that opening
+// is the weir's (twice the coefficient, the opening to the first power),
+// passes the same flow step by step.
+TEST_F(JunctionRun, AGateOfTheSameRatingPassesTheSameFlow) {
+  ASSERT_EQ(run.status, 0) << run.console;
+  testing::DeckCopy deck("examples/junction");
+  testing::EditField(deck, "devices", 1, 5, "1");  // one gate
+  testing::EditField(deck, "devices", 1, 6, "0");  // no spillway
+  auto lines = deck.Lines();
+  const auto put = [&lines](const std::string& label, const std::string& text) {
+    lines[testing::FindLine(lines, label, 1)] = text;
+  };
+  for (const char* label : {"spill   ", "spill-up", "spill-dn", "spill-gs"}) put(label, label);
+  put("gate    ", "gate           7      15   103.8    85.0     1.5     1.0     0.0     0.0     0.0    DOWN");
+  put("gate-wr ", "gate-wr      0.0     0.0     0.0     0.0");
+  put("gate-up ", "gate-up              0.0     0.0       2       7");
+  put("gate-dn ", "gate-dn              0.0     0.0       2       7");
+  put("gate-gs ", "gate-gs      OFF       1     0.0     0.0     0.0");
+  deck.SetLines(lines);
+  deck.SetLines({"Gate openings, m", "", "    JDAY    GATE", " 100.000   0.500", " 103.000   0.500"}, "gate.npt");
+  std::vector<Real> gate;  // flow of each step, m3/s
+  auto owner = std::make_unique<Model>();
+  std::string console;
+  bool started = false;
+  ASSERT_EQ(testing::RunDeckSampling(
+                *owner, deck,
+                [&](const Model& x) {
+                  if (started) gate.push_back(x.Q_GATE(1));
+                  started = true;
+                },
+                console),
+            0)
+      << console;
+  ASSERT_EQ(gate.size() + 1, samples.size());
+  for (std::size_t n = 0; n < gate.size(); ++n) ASSERT_NEAR(gate[n], samples[n + 1].spill, 1e-9 * gate[n]) << n;
 }
 
 // Each branch's balances close after every step, and so does the water of
