@@ -531,6 +531,9 @@ void OpenOutputFiles(Model& m) {
   CreateWithdrawalOutflowFiles(m);
   CreateBlendRatioFile(m);
   CreateAvoidanceLog(m);
+  // Room for the lines the outputs of the time steps format: a few records
+  // at once, each up to a table of every layer, so that no step allocates.
+  ReserveRecords(4, m.LAYER_COUNT + 64, 256);
 }
 
 }  // namespace rv
