@@ -144,7 +144,9 @@ TEST(ExampleDecks, EveryControlFileLabelsItsCardsAlike) {
     const std::vector<std::string> labels = CardLabels(file);
     // The head-only file of the start-up tests holds the first cards alone.
     const bool head_only = file.filename() == "rv_con_head.npt";
-    if (!head_only) ASSERT_EQ(labels.size(), reference.size());
+    if (!head_only) {
+      ASSERT_EQ(labels.size(), reference.size());
+    }
     ASSERT_LE(labels.size(), reference.size());
     for (std::size_t n = 0; n < labels.size(); ++n) EXPECT_EQ(labels[n], reference[n]) << "card " << n + 1;
   }
