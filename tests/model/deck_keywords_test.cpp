@@ -134,10 +134,13 @@ TEST(ExampleDecks, EveryControlFileLabelsItsCardsAlike) {
   namespace fs = std::filesystem;
   const std::vector<std::string> reference = CardLabels(testing::SourcePath("examples/reservoir/rv_con.npt"));
   ASSERT_GT(reference.size(), 100u);  // the reference deck was read
-  std::vector<fs::path> files = {testing::SourcePath("tests/model/data/rv_con_head.npt"),
-                                 testing::SourcePath("tests/input/data/dense/rv_con.npt")};
-  for (const auto& entry : fs::directory_iterator(testing::SourcePath("examples"))) {
-    if (fs::exists(entry.path() / "rv_con.npt")) files.push_back(entry.path() / "rv_con.npt");
+  std::vector<fs::path> files;
+  for (const char* tree : {"examples", "tests"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(testing::SourcePath(tree))) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file() && name.rfind("rv_con", 0) == 0 && entry.path().extension() == ".npt")
+        files.push_back(entry.path());
+    }
   }
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
