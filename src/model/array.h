@@ -30,6 +30,10 @@ namespace detail {
 [[noreturn]] void IndexOutOfRange(int dimension, std::int64_t index, std::int64_t extent);
 // Reports storage whose size overflows or cannot be had; stops the run.
 [[noreturn]] void StorageUnavailable(std::int64_t elements, std::size_t element_bytes);
+// Bytes of all array storage created so far in the process (never reduced
+// when storage is freed): what a creation sequence cost is the difference of
+// two readings.
+inline std::int64_t storage_bytes_created = 0;
 }  // namespace detail
 
 // Fixed-length text of N characters, blank-padded.  Comparison is over the
@@ -151,6 +155,7 @@ class Array : public Indexed<T, N> {
     }
     std::unique_ptr<T[]> block(new (std::nothrow) T[static_cast<std::size_t>(size)]());
     if (!block && size > 0) detail::StorageUnavailable(size, sizeof(T));
+    detail::storage_bytes_created += size * static_cast<std::int64_t>(sizeof(T));
     owned_ = std::move(block);
     this->data_ = owned_.get();
     for (int d = 0; d < N; ++d) this->shape_.extent[d] = ext[d];

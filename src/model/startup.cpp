@@ -1,10 +1,12 @@
 // Start-up steps 1 to 9: the control-file head and the creation of storage.
 #include <span>
+#include <string>
 
 #include "constituents/constituent_step.h"
 #include "model/model.h"
 #include "model/run_model.h"
 #include "model/storage.h"
+#include "model/storage_size.h"
 #include "platform/card_reader.h"
 #include "kinetics/kinetics.h"
 #include "platform/clock.h"
@@ -70,6 +72,12 @@ void ReadControlHead(Model& m) {
     card.NextLine();
     int number = 1;
     for (const DimensionField& field : fields) m.*field.count = card.Integer(number++, field.name);
+    // A grid without a waterbody would run to a normal end having simulated
+    // nothing: the deck is wrong, not the run.
+    if (fields.data() == kGridCard && m.WATERBODY_COUNT < 1) {
+      card.Fail(1, "WATERBODY_COUNT",
+                std::to_string(m.WATERBODY_COUNT) + " waterbodies: a run needs at least one");
+    }
   }
   // Every count is clamped to 0 or more before the indices and capacities are
   // derived from it.
@@ -77,6 +85,9 @@ void ReadControlHead(Model& m) {
 }
 
 void CreateModelStorage(Model& m) {
+  // The whole size first: a deck whose counts ask for more storage than can
+  // be had stops here, before any of it is created.
+  CheckStorageCanBeHad(m);
   CreateStateArrays(m);      // step 3
   SetArrayViews(m);          // step 4
   CreateWaterbodyTables(m);  // step 5

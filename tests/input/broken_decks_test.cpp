@@ -2,7 +2,6 @@
 // with status 2 and a message naming the file, the line and the field.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,20 +12,9 @@ namespace rv {
 namespace {
 
 using testing::DeckCopy;
-using testing::FindLine;
 using testing::RunStartUp;
 
-// One change of a deck file: the `occurrence`-th line starting with `label`
-// gets `text` in field `field` (right-justified), or at column `column`, or
-// is deleted.
-struct Edit {
-  const char* label;
-  int occurrence;
-  int field = 0;  // 1..10: an 8-column field
-  const char* text = nullptr;  // null: delete the line
-  int column = 0;  // instead of a field: text put at this column
-  const char* file = "rv_con.npt";
-};
+using testing::Edit;
 
 struct BrokenDeck {
   const char* what;
@@ -35,36 +23,6 @@ struct BrokenDeck {
   // the first edit.
   const char* message;
 };
-
-std::string Expected(const char* pattern, long line) {
-  std::string s(pattern);
-  const std::size_t at = s.find('@');
-  if (at != std::string::npos) s.replace(at, 1, std::to_string(line));
-  return s;
-}
-
-// Applies the edits; returns the number (from 1) of the first edited line.
-long Apply(DeckCopy& deck, const std::vector<Edit>& edits) {
-  long first = 0;
-  for (const Edit& e : edits) {
-    auto lines = deck.Lines(e.file);
-    const std::size_t n = FindLine(lines, e.label, e.occurrence);
-    if (first == 0) first = static_cast<long>(n) + 1;
-    if (e.text == nullptr) {
-      lines.erase(lines.begin() + static_cast<long>(n));
-    } else if (e.column > 0) {
-      std::string& line = lines[n];
-      const std::size_t at = static_cast<std::size_t>(e.column - 1);
-      const std::string text(e.text);
-      if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
-      line.replace(at, text.size(), text);
-    } else {
-      testing::SetField(lines[n], e.field, e.text);
-    }
-    deck.SetLines(lines, e.file);
-  }
-  return first;
-}
 
 TEST(BrokenDecks, EachStopsNamingFileLineAndField) {
   const BrokenDeck cases[] = {
@@ -191,11 +149,12 @@ TEST(BrokenDecks, EachStopsNamingFileLineAndField) {
   };
   for (const BrokenDeck& c : cases) {
     DeckCopy deck("tests/input/data/dense");
-    const long line = Apply(deck, c.edits);
+    const long line = testing::ApplyEdits(deck, c.edits);
     const auto run = RunStartUp(deck.Dir());
     EXPECT_EQ(run.status, 2) << c.what << ": " << run.message;
-    EXPECT_NE(run.message.find(Expected(c.message, line)), std::string::npos)
-        << c.what << "\n  message:  " << run.message << "\n  expected: " << Expected(c.message, line);
+    const std::string expected = testing::ExpectedMessage(c.message, line);
+    EXPECT_NE(run.message.find(expected), std::string::npos)
+        << c.what << "\n  message:  " << run.message << "\n  expected: " << expected;
   }
 }
 
@@ -213,20 +172,16 @@ TEST(BrokenDecks, MissingFiles) {
 // The program itself: the example deck runs its start-up and ends with
 // status 0; a broken deck ends with status 2.
 TEST(Program, ExampleDeckEndsCleanly) {
-  const auto status = [](const DeckCopy& deck) {
-    const std::string command = "cd '" + deck.Dir().string() + "' && '" + RV_PROGRAM +
-                                "' > out.txt 2> err.txt";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  };
   DeckCopy example("examples/reservoir");
-  EXPECT_EQ(status(example), 0);
-  EXPECT_TRUE(testing::ReadLines(example.File("err.txt")).empty());
+  const auto run = testing::RunProgram(example.Dir());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
 
   DeckCopy broken("examples/reservoir");
   testing::EditField(broken, "branch", 1, 2, "12");
-  EXPECT_EQ(status(broken), 2);
-  const auto err = testing::ReadLines(broken.File("err.txt"));
+  const auto stopped = testing::RunProgram(broken.Dir());
+  EXPECT_EQ(stopped.status, 2);
+  const auto err = testing::ReadLines(broken.File("errors.txt"));
   ASSERT_EQ(err.size(), 1u);
   EXPECT_NE(err[0].find("rv_con.npt, line "), std::string::npos) << err[0];
 }

@@ -1,9 +1,11 @@
 // Helpers of the control-input tests: a deck copied into a fresh directory,
-// edited line by line, and the start-up run in it.
+// edited line by line, and the start-up run in it or the program run on it.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -92,6 +94,77 @@ inline void EditField(DeckCopy& deck, const std::string& label, int occurrence, 
   auto lines = deck.Lines(file);
   SetField(lines[FindLine(lines, label, occurrence)], field, text);
   deck.SetLines(lines, file);
+}
+
+// One change of a deck file: the `occurrence`-th line starting with `label`
+// gets `text` in field `field` (right-justified), or at column `column`, or
+// is deleted.
+struct Edit {
+  const char* label;
+  int occurrence;
+  int field = 0;  // 1..10: an 8-column field
+  const char* text = nullptr;  // null: delete the line
+  int column = 0;  // instead of a field: text put at this column
+  const char* file = "rv_con.npt";
+};
+
+// Applies the edits; returns the number (from 1) of the first edited line.
+inline long ApplyEdits(DeckCopy& deck, const std::vector<Edit>& edits) {
+  long first = 0;
+  for (const Edit& e : edits) {
+    auto lines = deck.Lines(e.file);
+    const std::size_t n = FindLine(lines, e.label, e.occurrence);
+    if (first == 0) first = static_cast<long>(n) + 1;
+    if (e.text == nullptr) {
+      lines.erase(lines.begin() + static_cast<long>(n));
+    } else if (e.column > 0) {
+      std::string& line = lines[n];
+      const std::size_t at = static_cast<std::size_t>(e.column - 1);
+      const std::string text(e.text);
+      if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
+      line.replace(at, text.size(), text);
+    } else {
+      SetField(lines[n], e.field, e.text);
+    }
+    deck.SetLines(lines, e.file);
+  }
+  return first;
+}
+
+// An expected message in which "@" stands for the number of a line.
+inline std::string ExpectedMessage(const char* pattern, long line) {
+  std::string s(pattern);
+  const std::size_t at = s.find('@');
+  if (at != std::string::npos) s.replace(at, 1, std::to_string(line));
+  return s;
+}
+
+// The outcome of the program run as a process in a deck's directory.
+struct ProgramRun {
+  int status = -1;  // exit status; -1 when the process did not end by itself
+  bool hung = false;  // killed at the time limit
+  std::string console;  // standard output
+  std::string errors;   // standard error
+};
+
+// Runs the program in `dir` with a time limit (a run that exceeds it is a
+// hang and is killed).  Standard output and error are kept in the files
+// "console.txt" and "errors.txt" of `dir` as well.
+inline ProgramRun RunProgram(const fs::path& dir, int seconds = 60) {
+  const std::string command = "cd '" + dir.string() + "' && timeout -k 5 " +
+                              std::to_string(seconds) + " '" + RV_PROGRAM +
+                              "' > console.txt 2> errors.txt";
+  const int raw = std::system(command.c_str());
+  ProgramRun run;
+  if (WIFEXITED(raw)) {
+    const int status = WEXITSTATUS(raw);
+    // timeout: 124 after the limit, 128 + n when the program died of signal n.
+    run.hung = status == 124 || status == 128 + 9;
+    run.status = status >= 124 ? -1 : status;
+  }
+  run.console = TempDir::Read((dir / "console.txt").string());
+  run.errors = TempDir::Read((dir / "errors.txt").string());
+  return run;
 }
 
 // The outcome of the start-up run of a deck.

@@ -137,7 +137,7 @@ TEST(CreateModelStorage, StorageThatCannotBeHadStopsTheRunWithStatus2) {
   m.LAYER_COUNT = 99999999;
   DeriveCounts(m);
   const std::string message = InputStopMessage([&] { CreateModelStorage(m); });
-  EXPECT_NE(message.find("storage cannot be had"), std::string::npos) << message;
+  EXPECT_NE(message.find("of model storage, more than the 16 GiB"), std::string::npos) << message;
 }
 
 // The program run in a directory holding a (possibly altered) control-file head.
