@@ -5,13 +5,16 @@ namespace rv {
 
 struct Model;
 
-// On a restart, once the geometry and the initial state are set up: the state that the run carries
-// from step to step beyond the twelve saved records (the current upstream
-// segments and lowered bottoms, epiphyton per volume, the reversible-outlet
-// flags, the pipe state) is put back from the carried-state record; a file
-// without that record leaves those items as the set-up made them, except
-// epiphyton per volume, which is derived from the restored epiphyton per
-// area.  Nothing on a cold start.
+// On a restart, once the geometry, the initial state and the first boundary
+// records are set up: the state that the run carries from step to step
+// beyond the twelve saved records (the active grid, the surface cells, what
+// the last kinetics update and the last open-water heat exchange left, the
+// reversible outlet, the branch inflows, the pipe state, the report pages)
+// is put back from the carried-state record; a file without that record
+// leaves those items as the set-up made them, except epiphyton per volume,
+// which is derived from the restored epiphyton per area.  The ice-free wind
+// factors follow the restored ice cover in either case.  Nothing on a cold
+// start.
 void RestoreCarriedState(Model& m);
 
 }  // namespace rv

@@ -224,6 +224,12 @@ void VisitCarriedStateRecord(Model& m, RestartItemVisitor& v) {
   // extinction and a new surface layer use, ...
   array("KINETIC_FLUX", m.KINETIC_FLUX);
   array("INORGANIC_SUSPENDED_SOLIDS", m.INORGANIC_SUSPENDED_SOLIDS);
+  // ... the carbonate equilibrium of the last update, whose carbon dioxide
+  // the next update's inorganic carbon exchange starts from, ...
+  array("PH", m.PH);
+  array("CO2", m.CO2);
+  array("HCO3", m.HCO3);
+  array("CO3", m.CO3);
   // ... and the rate factors of the last update with which the epiphyton
   // grow and die in every step.
   array("OXYGEN_PRESENT_FACTOR", m.OXYGEN_PRESENT_FACTOR);

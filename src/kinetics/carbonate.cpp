@@ -84,7 +84,7 @@ void KineticsInorganicCarbon(Model& m) {
       for (Int k = b.kt; k <= kb; ++k) {
         m.KF_TIC_EPIPHYTON_UPTAKE(k, i) +=
             (m.EPIPHYTON_RESPIRATION(k, i, j) - m.EPIPHYTON_GROWTH(k, i, j)) *
-            m.EPIPHYTON_C_FRACTION(j) * m.EPIPHYTON_PER_VOLUME(k, i, j);
+            m.EPIPHYTON_C_FRACTION(j) * m.kinetics.EPIPHYTON_EXCHANGED(k, i, j);
       }
     }
     for (Int k = b.kt; k <= kb; ++k) {

@@ -30,6 +30,12 @@ struct KineticsWork {
   Array<Real, 3> EPIPHYTON_TEMPERATURE_MULTIPLIER;
   Array<Real, 3> EPIPHYTON_RISING_LIMB;
   Array<Real, 3> EPIPHYTON_FALLING_LIMB;
+  // Epiphyton of each group (g/m3) from which the step's epiphyton update
+  // started.  The water's share of the epiphyton processes (nutrient uptake
+  // and release, excretion and mortality, oxygen and carbon, dead epiphyton
+  // to the sediment) is formed from this amount, the one the epiphyton's own
+  // change was formed from, so that what the epiphyton gain the water loses.
+  Array<Real, 3> EPIPHYTON_EXCHANGED;
   // Zooplankton multipliers and the food available to zooplankton (g/m3).
   Array<Real, 2> ZOOPLANKTON_TEMPERATURE_MULTIPLIER;
   Array<Real, 2> ZOOPLANKTON_RISING_LIMB;

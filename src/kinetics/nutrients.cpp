@@ -45,9 +45,9 @@ void KineticsPhosphate(Model& m) {
     AddGroupTerm(m.KF_PO4_ALGAL_RESPIRATION, i, b.kt, kb, m.ALGAL_GROUP_COUNT, m.ALGAL_RESPIRATION,
                  m.ALGAE, algal_p);
     AddGroupTerm(m.KF_PO4_EPIPHYTON_GROWTH, i, b.kt, kb, m.EPIPHYTON_GROUP_COUNT,
-                 m.EPIPHYTON_GROWTH, m.EPIPHYTON_PER_VOLUME, epiphyton_p);
+                 m.EPIPHYTON_GROWTH, m.kinetics.EPIPHYTON_EXCHANGED, epiphyton_p);
     AddGroupTerm(m.KF_PO4_EPIPHYTON_RESPIRATION, i, b.kt, kb, m.EPIPHYTON_GROUP_COUNT,
-                 m.EPIPHYTON_RESPIRATION, m.EPIPHYTON_PER_VOLUME, epiphyton_p);
+                 m.EPIPHYTON_RESPIRATION, m.kinetics.EPIPHYTON_EXCHANGED, epiphyton_p);
     for (Int k = b.kt; k <= kb; ++k) {
       m.KF_PO4_EPIPHYTON_NET(k, i) =
           m.KF_PO4_EPIPHYTON_RESPIRATION(k, i) - m.KF_PO4_EPIPHYTON_GROWTH(k, i);
@@ -86,7 +86,7 @@ void KineticsAmmonium(Model& m) {
     AddGroupTerm(m.KF_NH4_ALGAL_RESPIRATION, i, b.kt, kb, m.ALGAL_GROUP_COUNT, m.ALGAL_RESPIRATION,
                  m.ALGAE, [&](Int j) { return m.ALGAL_N_FRACTION(j); });
     AddGroupTerm(m.KF_NH4_EPIPHYTON_RESPIRATION, i, b.kt, kb, m.EPIPHYTON_GROUP_COUNT,
-                 m.EPIPHYTON_RESPIRATION, m.EPIPHYTON_PER_VOLUME,
+                 m.EPIPHYTON_RESPIRATION, m.kinetics.EPIPHYTON_EXCHANGED,
                  [&](Int j) { return m.EPIPHYTON_N_FRACTION(j); });
     for (Int k = b.kt; k <= kb; ++k) {
       // Uptake from the ammonium pool at each group's ammonium preference;
@@ -111,7 +111,7 @@ void KineticsAmmonium(Model& m) {
               AmmoniumPreference(option, m.EPIPHYTON_NH4_PREFERENCE_HALF_SATURATION(j), nh4, no3);
         }
         m.KF_NH4_EPIPHYTON_GROWTH(k, i) += m.EPIPHYTON_GROWTH(k, i, j) *
-                                           m.EPIPHYTON_PER_VOLUME(k, i, j) *
+                                           m.kinetics.EPIPHYTON_EXCHANGED(k, i, j) *
                                            m.EPIPHYTON_N_FRACTION(j) * w.LAST_AMMONIUM_PREFERENCE;
       }
       m.KF_NH4_EPIPHYTON_NET(k, i) =
@@ -177,7 +177,7 @@ void KineticsNitrate(Model& m) {
               AmmoniumPreference(option, m.EPIPHYTON_NH4_PREFERENCE_HALF_SATURATION(j), nh4, no3);
         }
         m.KF_NO3_EPIPHYTON_GROWTH(k, i) += m.EPIPHYTON_GROWTH(k, i, j) *
-                                           m.EPIPHYTON_PER_VOLUME(k, i, j) * w.LAST_NITRATE_SHARE *
+                                           m.kinetics.EPIPHYTON_EXCHANGED(k, i, j) * w.LAST_NITRATE_SHARE *
                                            m.EPIPHYTON_N_FRACTION(j);
       }
       m.NO3_SOURCE_SINK(k, i) = m.KF_NH4_NITRIFICATION(k, i) - m.KF_NO3_DENITRIFICATION(k, i) -
@@ -198,7 +198,7 @@ void KineticsDissolvedSilica(Model& m) {
     AddGroupTerm(m.KF_DSI_ALGAL_GROWTH, i, b.kt, kb, m.ALGAL_GROUP_COUNT, m.ALGAL_GROWTH, m.ALGAE,
                  [&](Int j) { return m.ALGAL_SI_FRACTION(j); });
     AddGroupTerm(m.KF_DSI_EPIPHYTON_GROWTH, i, b.kt, kb, m.EPIPHYTON_GROUP_COUNT,
-                 m.EPIPHYTON_GROWTH, m.EPIPHYTON_PER_VOLUME,
+                 m.EPIPHYTON_GROWTH, m.kinetics.EPIPHYTON_EXCHANGED,
                  [&](Int j) { return m.EPIPHYTON_SI_FRACTION(j); });
     for (Int k = b.kt; k <= kb; ++k) {
       m.KF_DSI_PBSI_DECAY(k, i) = decay * m.PBSI(k, i);

@@ -39,7 +39,7 @@ void KineticsLabileDom(Model& m) {
       for (Int k = b.kt; k <= kb; ++k) {
         m.KF_LDOM_EPIPHYTON_MORTALITY(k, i) +=
             (dissolved * m.EPIPHYTON_MORTALITY(k, i, j) + m.EPIPHYTON_EXCRETION(k, i, j)) *
-            m.EPIPHYTON_PER_VOLUME(k, i, j);
+            m.kinetics.EPIPHYTON_EXCHANGED(k, i, j);
       }
     }
     for (Int k = b.kt; k <= kb; ++k) {

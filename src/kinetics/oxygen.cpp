@@ -40,10 +40,10 @@ void KineticsDissolvedOxygen(Model& m) {
                  m.ALGAE, [&](Int j) { return m.O2_PER_ALGAL_RESPIRATION(j); });
     // Every epiphyton group, whether or not the waterbody computes it.
     AddGroupTerm(m.KF_DO_EPIPHYTON_PRODUCTION, i, kt, kb, m.EPIPHYTON_GROUP_COUNT,
-                 m.EPIPHYTON_GROWTH, m.EPIPHYTON_PER_VOLUME,
+                 m.EPIPHYTON_GROWTH, m.kinetics.EPIPHYTON_EXCHANGED,
                  [&](Int j) { return m.O2_PER_EPIPHYTON_GROWTH(j); });
     AddGroupTerm(m.KF_DO_EPIPHYTON_RESPIRATION, i, kt, kb, m.EPIPHYTON_GROUP_COUNT,
-                 m.EPIPHYTON_RESPIRATION, m.EPIPHYTON_PER_VOLUME,
+                 m.EPIPHYTON_RESPIRATION, m.kinetics.EPIPHYTON_EXCHANGED,
                  [&](Int j) { return m.O2_PER_EPIPHYTON_RESPIRATION(j); });
     for (Int k = kt; k <= kb; ++k) {
       m.KF_DO_POM_DECAY(k, i) = (m.KF_LPOM_DECAY(k, i) + m.KF_RPOM_DECAY(k, i)) * o2_om;

@@ -97,6 +97,7 @@ void KineticsEpiphyton(Model& m, const Int& je) {
       m.EPIPHYTON_DENSITY_LOSS(k, i, je) = loss_rate;
       const Real loss = surface ? loss_rate * m.WIDTH(kti, i) / m.SURFACE_LAYER_AREA(i)
                                 : loss_rate / m.LAYER_HEIGHT(k, jw);
+      w.EPIPHYTON_EXCHANGED(k, i, je) = amount;
       v(k, i, je) = std::max(
           0.0, amount + m.DLT * amount * (growth - respiration - mortality - excretion - loss));
     }
@@ -136,16 +137,21 @@ void KineticsSediment(Model& m) {
       const Real pom = m.EPIPHYTON_MORTALITY_POM_FRACTION(j);
       for (Int k = kt; k <= kb; ++k) {
         m.KF_LPOM_EPIPHYTON_PRODUCTION(k, i) +=
-            m.EPIPHYTON_MORTALITY(k, i, j) * m.EPIPHYTON_PER_VOLUME(k, i, j) * pom;
+            m.EPIPHYTON_MORTALITY(k, i, j) * w.EPIPHYTON_EXCHANGED(k, i, j) * pom;
       }
     }
 
     // Top down: each cell passes sediment down the sloping bottom to the
     // cell below (taken from its amount before its update); the bottom cell
-    // and a single-layer column pass nothing on.
+    // and a single-layer column pass nothing on.  What a cell passes on is a
+    // rate per unit volume of that cell; the cell below receives the same
+    // mass, so per unit of its own volume the rate is scaled by the ratio of
+    // the two volumes (of their areas, the segment length being common).
     Real outflow_above = 0.0;
+    Real area_above = 0.0;
     for (Int k = kt; k <= kb; ++k) {
       const Real sediment = m.SEDIMENT(k, i);
+      const Real area = k == kt ? surface_area : m.CELL_AREA(k, i);
       Real outflow = 0.0;
       if (k == kt && !single) {
         outflow = sediment * wp * m.WIDTH(kt + 1, i) / surface_area;
@@ -159,7 +165,8 @@ void KineticsSediment(Model& m) {
       m.KF_SEDIMENT_LPOM_SETTLING(k, i) = pom_equivalent * wp * g(k);
       Real net = 0.0;
       if (!single) {
-        m.KF_SEDIMENT_NET_SETTLING(k, i) = outflow_above - outflow;
+        const Real inflow = k == kt ? 0.0 : outflow_above * area_above / area;
+        m.KF_SEDIMENT_NET_SETTLING(k, i) = inflow - outflow;
         net = m.KF_SEDIMENT_NET_SETTLING(k, i);
       }
       m.SEDIMENT(k, i) = std::max(
@@ -168,6 +175,7 @@ void KineticsSediment(Model& m) {
                             m.KF_SEDIMENT_ALGAL_SETTLING(k, i) + m.KF_SEDIMENT_ZOOP_SETTLING(k, i) +
                             m.KF_SEDIMENT_LPOM_SETTLING(k, i) + net - m.KF_SEDIMENT_DECAY(k, i)));
       outflow_above = outflow;
+      area_above = area;
     }
   });
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../kinetics/kinetics_fixture.h"
@@ -189,21 +190,17 @@ TEST(KineticsBudget, ElementsCloseToRoundOffThroughTheDispatch) {
   EXPECT_LT(d.si, 1e-12);
 }
 
-TEST(KineticsBudget, EpiphytonKeepsTheElementsToFirstOrderInTheStep) {
-  // Epiphyton integrates its own amount before the water takes its share, so
-  // the budgets close only to first order in the step: halving the step over
-  // the same ten days halves the drift.  A wrong ratio would not shrink.
-  const Drift coarse = RunBudget(1, 1800.0, 480);
-  const Drift fine = RunBudget(1, 900.0, 960);
-  const Real c[] = {coarse.p, coarse.n, coarse.c};
-  const Real f[] = {fine.p, fine.n, fine.c};
-  const char* name[] = {"phosphorus", "nitrogen", "carbon"};
-  for (int e = 0; e < 3; ++e) {
-    EXPECT_LT(c[e], 1e-3) << name[e];
-    EXPECT_LT(f[e], 0.6 * c[e]) << name[e];
-    EXPECT_GT(f[e], 0.4 * c[e]) << name[e];
+TEST(KineticsBudget, EpiphytonKeepsTheElementsToRoundOff) {
+  // The water takes its share of the epiphyton processes from the amount
+  // the epiphyton's own change was formed from, so the budgets close to
+  // round-off whatever the step.
+  for (const auto& [dlt, steps] : {std::pair{1800.0, 480}, std::pair{900.0, 960}}) {
+    const Drift d = RunBudget(1, dlt, steps);
+    EXPECT_LT(d.p, 1e-12) << dlt;
+    EXPECT_LT(d.n, 1e-12) << dlt;
+    EXPECT_LT(d.c, 1e-12) << dlt;
+    EXPECT_LT(d.si, 1e-12) << dlt;
   }
-  EXPECT_LT(coarse.si, 1e-12);
 }
 
 // Switches off every process of the closed cell that moves an element or

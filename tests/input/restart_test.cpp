@@ -267,5 +267,26 @@ TEST(Restart, EpiphytonPerVolumeFollowsTheRestoredEpiphyton) {
   EXPECT_EQ(m.EPIPHYTON_PER_VOLUME(3, i, 1), 0.125);
 }
 
+// The ice-free wind factor follows the restored ice cover, with or without
+// the carried state: 0 under a detailed ice balance, 1 under the simple ice
+// growth (which keeps the wind stress on) and on open water.
+TEST(Restart, IceFreeFactorsFollowTheRestoredIceCover) {
+  testing::DeckSpec spec;
+  spec.waterbodies = 2;
+  spec.branches = 2;
+  auto owner = testing::MakeDeck(spec);
+  Model& m = *owner;
+  m.RESTART_IN = true;
+  m.ICE_CALCULATION.Fill(true);
+  m.ICE_DETAILED(1) = true;   // segments 2-4
+  m.ICE_DETAILED(2) = false;  // segments 7-9
+  m.ICE_COVER(3) = true;
+  m.ICE_COVER(8) = true;
+  m.ICE_FREE_FACTOR.Fill(0.5);
+  RestoreCarriedState(m);
+  for (Int i : {2, 4, 7, 8, 9}) EXPECT_EQ(m.ICE_FREE_FACTOR(i), 1.0) << "segment " << i;
+  EXPECT_EQ(m.ICE_FREE_FACTOR(3), 0.0);
+}
+
 }  // namespace
 }  // namespace rv

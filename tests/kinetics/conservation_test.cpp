@@ -169,8 +169,8 @@ TEST(Settling, ColumnIntegralEqualsTheLossThroughTheBottom) {
 // Exchange with the bed of two columns of uneven layers: the sediment oxygen
 // demand and the nitrate uptake act on the bottom area each cell exposes, so
 // over a column they sum to the rate times that area; the releases of the
-// anoxic bed are their fractions of the demand, and stop where oxygen is
-// present.
+// anoxic bed are their fractions of the demand and stop in aerobic water;
+// the bed takes oxygen as long as there is any.
 TEST(BedExchange, ActsOnTheExposedBottomOfEveryCell) {
   auto model = test::MakeKineticsModel({.segments = 2, .layers = 4, .uneven_layers = true});
   Model& m = *model;
@@ -181,8 +181,11 @@ TEST(BedExchange, ActsOnTheExposedBottomOfEveryCell) {
   }
   m.SEDIMENT_OXYGEN_DEMAND(3) = 0.8 * kPerDay;
   m.T2.Fill(14.0);  // multipliers strictly between their K values
-  for (const bool anoxic : {false, true}) {
-    m.DO.Fill(anoxic ? 0.05 : 6.0);
+  // Aerobic water, water below the aerobic limit (0.1 g/m3) that still holds
+  // oxygen, and water without oxygen.
+  for (const Real dissolved_oxygen : {6.0, 0.05, 0.0}) {
+    const bool anoxic = dissolved_oxygen < m.KINETICS_DO_LIMIT;
+    m.DO.Fill(dissolved_oxygen);
     KineticsUpdate(m);
     const KineticsWork& w = m.kinetics;
     for (Int i = 2; i <= 3; ++i) {
@@ -212,6 +215,8 @@ TEST(BedExchange, ActsOnTheExposedBottomOfEveryCell) {
         EXPECT_EQ(m.KF_NH4_SOD_RELEASE(k, i), m.NH4_SEDIMENT_RELEASE_FRACTION(1) * d);
         EXPECT_EQ(m.KF_DSI_SOD_RELEASE(k, i), m.DSI_SEDIMENT_RELEASE_FRACTION(1) * d);
         EXPECT_EQ(m.KF_FE_SEDIMENT_RELEASE(k, i), m.FE_SEDIMENT_RELEASE_FRACTION(1) * d);
+        // The bed takes oxygen while there is any.
+        EXPECT_EQ(m.KF_DO_SOD_UPTAKE(k, i), dissolved_oxygen > 0.0 ? m.KF_SOD_DECAY(k, i) : 0.0);
         // Nitrification needs oxygen above the limit, denitrification its lack.
         EXPECT_EQ(m.KF_NH4_NITRIFICATION(k, i) > 0.0, !anoxic);
         EXPECT_EQ(m.KF_NO3_DENITRIFICATION(k, i) > 0.0, anoxic);

@@ -128,43 +128,49 @@ std::unique_ptr<Model> MakeKineticsModel(const KineticsShape& shape) {
   m.O2_PER_OM(1) = 1.4;
   m.O2_PER_NH4(1) = 4.57;
 
-  // Group coefficients.
+  // Group coefficients: the first group has the plain values, later groups
+  // their own rates, ratios and limits (the element fractions of the living
+  // groups stay shared with organic matter, which their mortality feeds).
   for (Int j = 1; j <= m.GENERIC_CONSTITUENT_COUNT; ++j) {
-    m.GENERIC_THETA(j) = 1.024;
-    m.GENERIC_FIRST_ORDER_RATE(j) = 0.1 * kPerDay;
-    m.GENERIC_SETTLING_VELOCITY(j) = 0.5 * kPerDay;
+    const Real g = static_cast<Real>(j - 1);  // later groups differ from the first
+    m.GENERIC_THETA(j) = 1.024 + 0.01 * g;
+    m.GENERIC_FIRST_ORDER_RATE(j) = (0.1 + 0.1 * g) * kPerDay;
+    m.GENERIC_SETTLING_VELOCITY(j) = (0.5 + 0.25 * g) * kPerDay;
   }
-  for (Int j = 1; j <= m.SUSPENDED_SOLIDS_COUNT; ++j) m.SS_SETTLING_VELOCITY(j) = 1.0 * kPerDay;
+  for (Int j = 1; j <= m.SUSPENDED_SOLIDS_COUNT; ++j)
+    m.SS_SETTLING_VELOCITY(j) = (1.0 + 0.5 * static_cast<Real>(j - 1)) * kPerDay;
   for (Int j = 1; j <= m.CBOD_GROUP_COUNT; ++j) {
-    m.CBOD_DECAY_COEFFICIENT(j) = 0.25 * kPerDay;
+    const Real g = static_cast<Real>(j - 1);  // later groups differ from the first
+    m.CBOD_DECAY_COEFFICIENT(j) = (0.25 + 0.15 * g) * kPerDay;
     m.CBOD_THETA(j) = 1.047;
-    m.CBOD_ULTIMATE_RATIO(j) = 1.85;
-    m.CBOD_P_RATIO(j) = 0.005;
-    m.CBOD_N_RATIO(j) = 0.08;
-    m.CBOD_C_RATIO(j) = 0.45;
+    m.CBOD_ULTIMATE_RATIO(j) = 1.85 - 0.2 * g;
+    m.CBOD_P_RATIO(j) = 0.005 + 0.003 * g;
+    m.CBOD_N_RATIO(j) = 0.08 - 0.01 * g;
+    m.CBOD_C_RATIO(j) = 0.45 - 0.05 * g;
   }
   for (Int j = 1; j <= m.ALGAL_GROUP_COUNT; ++j) {
-    m.ALGAL_GROWTH_MAX(j) = 2.0 * kPerDay;
-    m.ALGAL_RESPIRATION_MAX(j) = 0.04 * kPerDay;
-    m.ALGAL_EXCRETION_MAX(j) = 0.04 * kPerDay;
-    m.ALGAL_MORTALITY_MAX(j) = 0.1 * kPerDay;
-    m.ALGAL_SETTLING_VELOCITY(j) = 0.1 * kPerDay;
-    m.ALGAL_LIGHT_SATURATION(j) = 100.0;
-    m.ALGAL_P_HALF_SATURATION(j) = 0.003;
-    m.ALGAL_N_HALF_SATURATION(j) = 0.014;
+    const Real g = static_cast<Real>(j - 1);  // later groups differ from the first
+    m.ALGAL_GROWTH_MAX(j) = (2.0 + 0.5 * g) * kPerDay;
+    m.ALGAL_RESPIRATION_MAX(j) = (0.04 + 0.02 * g) * kPerDay;
+    m.ALGAL_EXCRETION_MAX(j) = (0.04 + 0.01 * g) * kPerDay;
+    m.ALGAL_MORTALITY_MAX(j) = (0.1 + 0.05 * g) * kPerDay;
+    m.ALGAL_SETTLING_VELOCITY(j) = (0.1 + 0.1 * g) * kPerDay;
+    m.ALGAL_LIGHT_SATURATION(j) = 100.0 + 20.0 * g;
+    m.ALGAL_P_HALF_SATURATION(j) = 0.003 + 0.001 * g;
+    m.ALGAL_N_HALF_SATURATION(j) = 0.014 + 0.004 * g;
     m.ALGAL_SI_HALF_SATURATION(j) = 0.0;
     m.ALGAL_P_FRACTION(j) = 0.005;
     m.ALGAL_N_FRACTION(j) = 0.08;
     m.ALGAL_SI_FRACTION(j) = 0.18;
     m.ALGAL_C_FRACTION(j) = 0.45;
-    m.ALGAL_CHLA_RATIO(j) = 65.0;
-    m.ALGAL_MORTALITY_POM_FRACTION(j) = 0.8;
-    m.ALGAL_LIGHT_EXTINCTION(j) = 0.2;
+    m.ALGAL_CHLA_RATIO(j) = 65.0 + 5.0 * g;
+    m.ALGAL_MORTALITY_POM_FRACTION(j) = 0.8 - 0.1 * g;
+    m.ALGAL_LIGHT_EXTINCTION(j) = 0.2 + 0.05 * g;
     m.ALGAL_NH4_PREFERENCE_OPTION(j) = 1;
     m.ALGAL_NH4_PREFERENCE_HALF_SATURATION(j) = 0.001;
-    m.O2_PER_ALGAL_GROWTH(j) = 1.4;
-    m.O2_PER_ALGAL_RESPIRATION(j) = 1.1;
-    m.ZOOPLANKTON_ALGAL_PREFERENCE(j) = 1.0;
+    m.O2_PER_ALGAL_GROWTH(j) = 1.4 + 0.2 * g;
+    m.O2_PER_ALGAL_RESPIRATION(j) = 1.1 + 0.1 * g;
+    m.ZOOPLANKTON_ALGAL_PREFERENCE(j) = 1.0 - 0.3 * g;
     m.ALGAL_T1(j) = 5.0;
     m.ALGAL_T2(j) = 18.0;
     m.ALGAL_T3(j) = 25.0;
@@ -175,12 +181,13 @@ std::unique_ptr<Model> MakeKineticsModel(const KineticsShape& shape) {
     m.ALGAL_K4(j) = 0.1;
   }
   for (Int j = 1; j <= m.EPIPHYTON_GROUP_COUNT; ++j) {
-    m.EPIPHYTON_GROWTH_MAX(j) = 1.5 * kPerDay;
-    m.EPIPHYTON_RESPIRATION_MAX(j) = 0.04 * kPerDay;
+    const Real g = static_cast<Real>(j - 1);  // later groups differ from the first
+    m.EPIPHYTON_GROWTH_MAX(j) = (1.5 + 0.4 * g) * kPerDay;
+    m.EPIPHYTON_RESPIRATION_MAX(j) = (0.04 + 0.02 * g) * kPerDay;
     m.EPIPHYTON_EXCRETION_MAX(j) = 0.04 * kPerDay;
-    m.EPIPHYTON_MORTALITY_MAX(j) = 0.1 * kPerDay;
+    m.EPIPHYTON_MORTALITY_MAX(j) = (0.1 + 0.05 * g) * kPerDay;
     m.EPIPHYTON_DENSITY_LOSS_RATE(j) = 0.01 * kPerDay;
-    m.EPIPHYTON_LIGHT_SATURATION(j) = 75.0;
+    m.EPIPHYTON_LIGHT_SATURATION(j) = 75.0 + 15.0 * g;
     m.EPIPHYTON_DENSITY_HALF_SATURATION(j) = 25.0;
     m.EPIPHYTON_P_HALF_SATURATION(j) = 0.003;
     m.EPIPHYTON_N_HALF_SATURATION(j) = 0.014;
@@ -191,8 +198,8 @@ std::unique_ptr<Model> MakeKineticsModel(const KineticsShape& shape) {
     m.EPIPHYTON_MORTALITY_POM_FRACTION(j) = 0.8;
     m.EPIPHYTON_NH4_PREFERENCE_OPTION(j) = 1;
     m.EPIPHYTON_NH4_PREFERENCE_HALF_SATURATION(j) = 0.001;
-    m.O2_PER_EPIPHYTON_GROWTH(j) = 1.4;
-    m.O2_PER_EPIPHYTON_RESPIRATION(j) = 1.1;
+    m.O2_PER_EPIPHYTON_GROWTH(j) = 1.4 + 0.2 * g;
+    m.O2_PER_EPIPHYTON_RESPIRATION(j) = 1.1 + 0.1 * g;
     m.EPIPHYTON_T1(j) = 5.0;
     m.EPIPHYTON_T2(j) = 18.0;
     m.EPIPHYTON_T3(j) = 25.0;

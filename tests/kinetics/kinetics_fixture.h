@@ -1,7 +1,8 @@
 // A small in-memory model for the kinetics tests: one waterbody with one
 // branch of a few segments, each a column of a few layers (boundary segment
 // and layer on every side), with every kinetic coefficient set to a plain
-// value already in per-second units.
+// value already in per-second units; groups after the first have rates and
+// ratios of their own.
 #pragma once
 
 #include <memory>

@@ -123,51 +123,65 @@ TEST(KineticsOperations, FirstStepEpiphytonSeesZeroMultipliers) {
   EXPECT_GT(m.EPIPHYTON_PER_VOLUME(kt, 2, 1), 0.0);
 }
 
-// Mean of Steele's curve f(x) = x e^(1 - x) over a layer between the depths
-// z0 and z1, for light x(z) = x0 e^(-lambda z) relative to saturation, by
-// Simpson's rule.
-Real SteeleMean(Real x0, Real lambda, Real z0, Real z1) {
+// Mean of Steele's curve f(x) = x e^(1 - x) over a layer of thickness h
+// whose light, relative to saturation, is x0 at its top and falls as
+// e^(-lambda z) below it, by Simpson's rule.
+Real SteeleMean(Real x0, Real lambda, Real h) {
   const int n = 2000;
-  const Real dz = (z1 - z0) / n;
+  const Real dz = h / n;
   Real sum = 0.0;
   for (int j = 0; j <= n; ++j) {
-    const Real x = x0 * std::exp(-lambda * (z0 + j * dz));
+    const Real x = x0 * std::exp(-lambda * j * dz);
     const Real f = x * std::exp(1.0 - x);
     sum += f * (j == 0 || j == n ? 1.0 : (j % 2 == 1 ? 4.0 : 2.0));
   }
-  return sum * dz / 3.0 / (z1 - z0);
+  return sum * dz / 3.0 / h;
 }
 
-// Light limits of algae and epiphyton in two columns of uneven layers, with
-// light above saturation at the surface (the falling side of the curve) and
-// far below it at depth: each layer's limit is the depth mean of the curve
-// over that layer.
+// Light limits of two algal groups and epiphyton in two columns of uneven
+// layers, with light above saturation at the surface (the falling side of
+// the curve) and far below it at depth.  The extinction of each layer is the
+// water's plus each algal group's own coefficient times its biomass; each
+// layer's limit is the depth mean of the curve over that layer.
 TEST(LightLimit, IsTheLayerMeanOfTheLightCurve) {
-  auto model = test::MakeKineticsModel({.segments = 2, .layers = 4, .uneven_layers = true});
+  auto model = test::MakeKineticsModel(
+      {.segments = 2, .layers = 4, .algae = 2, .uneven_layers = true});
   Model& m = *model;
   m.SOLIDS_LIGHT_EXTINCTION(1) = m.ORGANIC_LIGHT_EXTINCTION(1) = 0.0;
-  m.ALGAL_LIGHT_EXTINCTION(1) = 0.0;
+  m.ALGAL_LIGHT_EXTINCTION(1) = 0.1;
+  m.ALGAL_LIGHT_EXTINCTION(2) = 0.3;
   m.SHADE(3) = 0.6;
-  test::KineticsUpdate(m);
-  KineticsEpiphyton(m, 1);
   const Int kt = m.KT(1);
-  const Real lambda = m.WATER_LIGHT_EXTINCTION(1);
-  const Real light = (1.0 - m.SHORTWAVE_SURFACE_FRACTION(1)) * m.SRON(1);
   for (Int i = 2; i <= 3; ++i) {
-    Real z = 0.0;
     for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
-      const Real h = m.LAYER_HEIGHT(k, 1);
-      const Real algal = SteeleMean(light * m.SHADE(i) / m.ALGAL_LIGHT_SATURATION(1), lambda, z, z + h);
-      const Real epiphyton =
-          SteeleMean(light * m.SHADE(i) / m.EPIPHYTON_LIGHT_SATURATION(1), lambda, z, z + h);
-      EXPECT_NEAR(m.ALGAL_LIGHT_LIMIT(k, i, 1), algal, 1e-6 * algal) << "layer " << k << ", segment " << i;
-      EXPECT_NEAR(m.EPIPHYTON_LIGHT_LIMIT(k, i, 1), epiphyton, 1e-6 * epiphyton)
-          << "layer " << k << ", segment " << i;
-      z += h;
+      m.ALGAE(k, i, 1) = 0.5 + 0.3 * (k - kt) + 0.2 * (i - 2);
+      m.ALGAE(k, i, 2) = 1.5 - 0.2 * (k - kt);
     }
   }
-  // Above saturation at the surface the limit is below 1 and rises a layer
-  // down before it falls with the light.
+  test::KineticsUpdate(m);
+  KineticsEpiphyton(m, 1);
+  const Real light = (1.0 - m.SHORTWAVE_SURFACE_FRACTION(1)) * m.SRON(1);
+  for (Int i = 2; i <= 3; ++i) {
+    // Light at the top of each layer relative to each saturation.
+    Real x[3] = {light * m.SHADE(i) / m.ALGAL_LIGHT_SATURATION(1),
+                 light * m.SHADE(i) / m.ALGAL_LIGHT_SATURATION(2),
+                 light * m.SHADE(i) / m.EPIPHYTON_LIGHT_SATURATION(1)};
+    for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
+      const Real h = m.LAYER_HEIGHT(k, 1);
+      const Real lambda = m.WATER_LIGHT_EXTINCTION(1) +
+                          m.ALGAL_LIGHT_EXTINCTION(1) * m.ALGAE(k, i, 1) +
+                          m.ALGAL_LIGHT_EXTINCTION(2) * m.ALGAE(k, i, 2);
+      const Real limits[3] = {m.ALGAL_LIGHT_LIMIT(k, i, 1), m.ALGAL_LIGHT_LIMIT(k, i, 2),
+                              m.EPIPHYTON_LIGHT_LIMIT(k, i, 1)};
+      for (int g = 0; g < 3; ++g) {
+        const Real expected = SteeleMean(x[g], lambda, h);
+        EXPECT_NEAR(limits[g], expected, 1e-6 * expected)
+            << "curve " << g << ", layer " << k << ", segment " << i;
+        x[g] *= std::exp(-lambda * h);
+      }
+    }
+  }
+  // Above saturation at the surface the limit is below 1.
   EXPECT_GT(light / m.EPIPHYTON_LIGHT_SATURATION(1), 1.0);
   EXPECT_LT(m.EPIPHYTON_LIGHT_LIMIT(kt, 2, 1), 1.0);
 }

@@ -124,7 +124,7 @@ void ExpectSameLaterRows(const fs::path& whole, const fs::path& restarted,
 struct InvarianceDeck {
   const char* source;  // deck directory under the source tree
   const char* end_day;     // the run's end day, as its control field
-  const char* middle_day;  // the day the stopped run ends on
+  const char* middle_day;  // the first part is broken off after its restart file of this day
   int kinetics_interval;   // kinetics every n steps; n > 1: the middle day falls between updates
   std::function<void(DeckCopy&)> edit;  // further edits (outputs, processes, ...)
 };
@@ -163,7 +163,8 @@ void ExpectRestartInvariance(const InvarianceDeck& d) {
   prepare(stopped);
   const Run first_part = RunProgram(stopped.Dir(), d.middle_day);
   ASSERT_EQ(first_part.status, kInterrupted) << first_part.errors;
-  const std::string restart_file = "rso" + std::string(d.middle_day).substr(0, std::string(d.middle_day).find('.')) + ".opt";
+  const std::string middle(d.middle_day);
+  const std::string restart_file = "rso" + middle.substr(0, middle.find('.')) + ".opt";
   ASSERT_TRUE(fs::exists(stopped.File(restart_file))) << restart_file;
   if (d.kinetics_interval > 1) {
     // The restart must fall between two kinetics updates to show that what
@@ -255,6 +256,18 @@ TEST(RestartInvariance, ARestartContinuesAsTheUninterruptedRun) {
                            {"flux-on", 3, 1, "ON"},    {"flux-on", 20, 1, "ON"}});
          FreezingWeather(deck);
        }},
+      // The same under the simple ice growth, which goes on from the heat
+      // exchange of each segment's last open-water step.
+      {"examples/reservoir", "102.0", "101.0", 5,
+       [](DeckCopy& deck) {
+         ApplyEdits(deck, {{"initial", 1, 1, "0.5"}, {"ice", 1, 2, "SIMPLE"}});
+         FreezingWeather(deck);
+       }},
+      // The sloped river with its withdrawal and downstream head, and the
+      // junction of three branches in two waterbodies.
+      {"examples/river", "101.5", "101.0", 5, nullptr},
+      {"examples/junction", "101.5", "101.0", 5, nullptr},
+      {"examples/lake", "155.0", "154.0", 5, nullptr},
       // A sloped reach that drains: the grid adjustment lowers the bottoms
       // of its shallow upstream segments before and after the restart.
       {"tests/output/data/sloped_reach", "100.45", "100.3", 3, nullptr},

@@ -159,18 +159,21 @@ TEST(Geometry, SlopedBranchAgainstHandValues) {
   EXPECT_DOUBLE_EQ(m->WIDTH(10, 3), 0.01);
 }
 
-// A sloped branch of uneven layers, lengths, widths and bottoms (segments 2
-// .. 5, bottom layers 6, 7, 6, 7), with and without external heads at its
-// ends: elevations, volumes, depths, faces and spacings against values
+// A sloped and a level branch of uneven layers, lengths, widths and bottoms
+// (segments 2 .. 5, bottom layers 6, 7, 6, 7), with and without external
+// heads at its ends: elevations, volumes, depths, faces and spacings against values
 // formed from the bathymetry alone.  Layer 1 and the bottom row are the
 // thinnest and thickest rows, so the statistics show which rows they span.
-TEST(Geometry, UnevenSlopedBranchAgainstTheBathymetry) {
+TEST(Geometry, UnevenBranchAgainstTheBathymetry) {
   const std::vector<Real> h = {0.5, 0.6, 0.9, 1.3, 0.7, 1.1, 0.8, 3.0};  // rows 1 .. 8, m
   const std::vector<Real> len = {50.0, 800.0, 1200.0, 600.0, 1500.0, 70.0};  // columns 1 .. 6, m
   const Int bottom_layer[] = {0, 0, 6, 7, 6, 7, 0};  // segments 2 .. 5
-  const Real slope = 0.0005, elws = 4.6;
-  for (bool heads : {false, true}) {
-    SCOPED_TRACE(heads ? "external heads at both ends" : "no heads");
+  const Real elws = 4.6;
+  for (int variant = 0; variant < 4; ++variant) {
+    const bool heads = variant % 2 == 1;
+    const Real slope = variant < 2 ? 0.0005 : 0.0;
+    SCOPED_TRACE(std::string(heads ? "external heads at both ends" : "no heads") + ", slope " +
+                 std::to_string(slope));
     GridSpec spec;
     spec.segments = 6;
     spec.layers = 8;
@@ -249,8 +252,12 @@ TEST(Geometry, UnevenSlopedBranchAgainstTheBathymetry) {
     for (Int i = 2; i <= 5; ++i) {
       EXPECT_DOUBLE_EQ(g.CELL_AREA(4, i), width(4, i) * H(4)) << "segment " << i;
       EXPECT_DOUBLE_EQ(g.WIDTH_LAYER_BOTTOM(3, i), 0.5 * (width(3, i) + width(4, i))) << i;
-      // Below a sloped column's bottom the rows are nearly closed.
-      EXPECT_DOUBLE_EQ(g.WIDTH_LAYER_BOTTOM(bottom_layer[i], i), 0.5 * (width(bottom_layer[i], i) + 0.01));
+      // Below the bottom of a level column the rows continue its bottom
+      // width; below a sloped column's bottom they are nearly closed.
+      const Int kb = bottom_layer[i];
+      const Real below = slope == 0.0 ? width(kb, i) : 0.01;
+      EXPECT_DOUBLE_EQ(g.WIDTH(kb + 1, i), below) << "segment " << i;
+      EXPECT_DOUBLE_EQ(g.WIDTH_LAYER_BOTTOM(kb, i), 0.5 * (width(kb, i) + below)) << "segment " << i;
       EXPECT_DOUBLE_EQ(g.DISTANCE_FROM_UPSTREAM_END(i, 1), std::accumulate(&len[1], &len[i], 0.0));
       EXPECT_DOUBLE_EQ(g.DISTANCE_FROM_DOWNSTREAM_END(i, 1), std::accumulate(&len[i - 1], &len[5], 0.0));
     }

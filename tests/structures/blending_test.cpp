@@ -253,6 +253,7 @@ TEST(CheckBlendingInput, RejectsUnknownKindsAndAnEmptyTimeList) {
   };
   const std::vector<Case> cases = {
       {"usable input", "   SLIDE", 2, 1, ""},
+      {"floating outlet", "   FLOAT", 2, 1, ""},
       {"no withdrawals, no times", "   FIXED", 0, 0, ""},
       {"keyword not right-justified", "SLIDE   ", 2, 1, "WITHDRAWAL_TYPE(2)"},
       {"unknown keyword", "   PUMPS", 2, 1, "WITHDRAWAL_TYPE(2)"},

@@ -160,6 +160,19 @@ TEST(PipeFlows, DrownedHorizontalPipeSettlesOnTheSteadyFlowOfTheScheme) {
   EXPECT_NEAR(m->Q_PIPE(1), last, 1e-9 * expected);
 }
 
+// The mirror of the drowned horizontal pipe: with the levels swapped the
+// water runs from the downstream end to the upstream end at the same rate.
+TEST(PipeFlows, DrownedHorizontalPipeRunsBackwardsAtTheMirroredRate) {
+  fixtures::ScratchDirectory scratch;
+  const Real zu = 9.0;
+  const Real zd = 9.5;
+  auto m = MakePipeModel(zu, zd);
+  for (Int nit = 0; nit < 400; ++nit) PipeFlows(*m, nit, 100.0);
+  const Real expected = -SteadyFlow(zd - kInvert, zu - kInvert);
+  EXPECT_LT(expected, -0.5);
+  EXPECT_NEAR(m->Q_PIPE(1), expected, 1e-6 * std::fabs(expected));
+}
+
 // A 30 m pipe whose invert falls 1 m, drowned at both ends.
 std::unique_ptr<Model> MakeSlopedPipeModel(Real upstream_level, Real downstream_level) {
   auto m = MakePipeModel(upstream_level, downstream_level);

@@ -202,7 +202,9 @@ TEST(EquilibriumTemperature, SolvesTheBalanceWhereTheReplacementsSwing) {
       EXPECT_LE(miss, 0.05);
     } else {
       EXPECT_LE(miss, 1.8e-7);
-      if (c.fixed_point != 0.0) EXPECT_NEAR(m->ET(3), c.fixed_point, 1e-6);
+      if (c.fixed_point != 0.0) {
+        EXPECT_NEAR(m->ET(3), c.fixed_point, 1e-6);
+      }
     }
   }
 }

@@ -256,6 +256,63 @@ TEST(Transport, FlowTowardLowerIndexMirrorsFlowTowardHigherIndex) {
   }
 }
 
+TEST(Transport, BarrierCellsCloseTheStencil) {
+  // Face terms of layer 3 beside a barrier cell, against a model without the
+  // barrier whose values and lengths stand in for the cells the stencil no
+  // longer reaches.  Flow from a barrier cell's neighbour into it carries
+  // the barrier cell's own value: with all three stencil values equal the
+  // dispersion weights cancel.
+  const Int k = 3, barrier = 5;
+  for (Scheme scheme : {Scheme::kQuickest, Scheme::kUltimate}) {
+    struct Case {
+      const char* what;
+      Int face;
+      Real u;
+      Int replaced, by;  // old(k, replaced) := old(k, by) in the reference
+    };
+    const Case cases[] = {
+        {"flow out of the barrier cell", barrier, 0.3, barrier + 1, barrier},
+        {"flow from the barrier cell's upstream neighbour", barrier + 1, 0.3, barrier, barrier + 1},
+        {"flow back into the barrier cell", barrier, -0.3, 0, 0},
+    };
+    for (const Case& c : cases) {
+      auto a = MakeBranchModel(BranchSpec{6, 3, 100.0, 1.0, 10.0});
+      auto ref = MakeBranchModel(BranchSpec{6, 3, 100.0, 1.0, 10.0});
+      const Real lengths[] = {60.0, 90.0, 140.0, 70.0, 120.0, 50.0, 110.0, 80.0};
+      Fields fa(*a), fr(*ref);
+      for (Int i = 1; i <= a->SEGMENT_COUNT; ++i) {
+        for (Int layer = 1; layer <= a->LAYER_COUNT; ++layer) {
+          fa.old_level(layer, i) = fr.old_level(layer, i) = 1.0 + i * i + 0.5 * layer;
+        }
+      }
+      for (Model* m : {a.get(), ref.get()}) {
+        for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) m->SEGMENT_LENGTH(i) = lengths[i - 1];
+      }
+      a->BARRIER_CELL(k, barrier) = true;
+      if (c.u > 0.0 && c.face == barrier) ref->SEGMENT_LENGTH(barrier - 1) = lengths[barrier - 1];
+      if (c.replaced != 0) fr.old_level(k, c.replaced) = fr.old_level(k, c.by);
+      for (Model* m : {a.get(), ref.get()}) {
+        RefreshGeometry(*m);
+        SetScheme(*m, scheme);
+        m->DLT = 100.0;
+        SetFaces(*m, 2.0, [&](Int, Int) { return c.u; });
+      }
+      SelectBranch(*a, Kt(*a));
+      a->transport.TRANSPORT_FIELD_OLD.Aim(fa.old_level);
+      TransportHorizontalTerms(*a);
+      const Real found = a->HORIZONTAL_FACE_FLUX(k, c.face);
+      Real expected = -c.u * fa.old_level(k, barrier);
+      if (c.replaced != 0) {
+        SelectBranch(*ref, Kt(*ref));
+        ref->transport.TRANSPORT_FIELD_OLD.Aim(fr.old_level);
+        TransportHorizontalTerms(*ref);
+        expected = ref->HORIZONTAL_FACE_FLUX(k, c.face);
+      }
+      EXPECT_NEAR(found, expected, 1e-12 * std::abs(expected)) << SchemeName(scheme) << ": " << c.what;
+    }
+  }
+}
+
 TEST(Transport, CourantNumberOneShiftsByExactlyOneCell) {
   for (Scheme scheme : {Scheme::kUpwind, Scheme::kQuickest}) {
     auto m = MakeBranchModel(BranchSpec{20, 2, 100.0, 1.0, 10.0});
@@ -290,6 +347,10 @@ TEST(Transport, MeanMovesByTheCourantNumberAndVarianceGrowsByTheScheme) {
       {Scheme::kQuickest, 0.5, 0.1, 0.2},
       {Scheme::kUpwind, 0.3, 0.0, 0.3 * 0.7},
       {Scheme::kUpwind, 0.5, 0.1, 0.5 * 0.5 + 0.2},
+      // Flow toward lower index.
+      {Scheme::kQuickest, -0.3, 0.0, 0.0},
+      {Scheme::kQuickest, -0.5, 0.1, 0.2},
+      {Scheme::kUpwind, -0.5, 0.1, 0.5 * 0.5 + 0.2},
   };
   for (const Case& c : cases) {
     auto m = MakeBranchModel(BranchSpec{60, 2, 1.0, 1.0, 10.0});
@@ -298,7 +359,7 @@ TEST(Transport, MeanMovesByTheCourantNumberAndVarianceGrowsByTheScheme) {
     SetFaces(*m, c.diffusion, [&](Int, Int) { return c.courant; });
     Fields f(*m);
     for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
-      const Real x = static_cast<Real>(i - 20);
+      const Real x = static_cast<Real>(i - 31);  // mid-branch: room both ways
       for (Int k = 2; k <= 3; ++k) f.old_level(k, i) = std::exp(-x * x / 8.0);
     }
     auto moments = [&](Real& mean, Real& variance) {
@@ -319,6 +380,47 @@ TEST(Transport, MeanMovesByTheCourantNumberAndVarianceGrowsByTheScheme) {
     moments(mean, var);
     EXPECT_NEAR(mean - mean0, steps * c.courant, 1e-9) << SchemeName(c.scheme) << " c " << c.courant;
     EXPECT_NEAR(var - var0, steps * c.variance_growth, 1e-9) << SchemeName(c.scheme) << " c " << c.courant;
+  }
+}
+
+TEST(Transport, HorizontalFaceValuesAreExactForALinearProfile) {
+  // A field linear in distance along a branch of uneven segments, flow of
+  // either sign at Courant number c on every face: the face value is the
+  // value at the face moved back by 0.5 c min(L0, LD).  The boundary faces
+  // carry the same flow, so only the last face of flow toward lower index,
+  // whose stencil has no upstream cell, is left out.
+  const Real lengths[] = {70.0, 90.0, 140.0, 60.0, 120.0, 50.0, 110.0, 80.0, 130.0, 100.0};
+  const Real dlt = 50.0, c = 0.35;
+  for (Scheme scheme : {Scheme::kQuickest, Scheme::kUltimate}) {
+    for (Real sign : {1.0, -1.0}) {
+      auto m = MakeBranchModel(BranchSpec{8, 2, 100.0, 1.0, 10.0});
+      for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) m->SEGMENT_LENGTH(i) = lengths[i - 1];
+      RefreshGeometry(*m);
+      SetScheme(*m, scheme);
+      m->DLT = dlt;
+      Fields f(*m);
+      Real start = 0.0;  // of each segment, m
+      for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+        for (Int k = 1; k <= m->LAYER_COUNT; ++k) f.old_level(k, i) = start + 0.5 * lengths[i - 1];
+        start += lengths[i - 1];
+      }
+      SetFaces(*m, 0.0, [&](Int, Int i) { return sign * c * m->SEGMENT_CENTRE_SPACING(i) / dlt; });
+      for (Int i : {Cus(*m) - 1, Ds(*m)}) {
+        for (Int k = 2; k <= 3; ++k) m->U(k, i) = sign * c * m->SEGMENT_CENTRE_SPACING(i) / dlt;
+      }
+      SelectBranch(*m, Kt(*m));
+      m->transport.TRANSPORT_FIELD_OLD.Aim(f.old_level);
+      TransportHorizontalTerms(*m);
+      for (Int i = Cus(*m); i <= Ds(*m) - (sign > 0.0 ? 1 : 2); ++i) {
+        const Real face = f.old_level(2, i) + 0.5 * lengths[i - 1];
+        const Real shortest = std::min(lengths[i - 1], lengths[i]);
+        for (Int k = 2; k <= 3; ++k) {
+          const Real value = -m->HORIZONTAL_FACE_FLUX(k, i) / m->U(k, i);
+          EXPECT_NEAR(value, face - 0.5 * sign * c * shortest, 1e-10)
+              << SchemeName(scheme) << ", sign " << sign << ", face " << k << ", " << i;
+        }
+      }
+    }
   }
 }
 
@@ -520,31 +622,43 @@ void VerticalTerms(Model& m, Indexed<Real, 2>& field, Int kt) {
 }
 
 TEST(Transport, VerticalFaceValuesAreExactForALinearProfile) {
-  // A profile linear in depth, with a surface layer thinner than the others:
-  // the face value is the value at the interface moved back by half the
-  // distance the flow covers, 0.5 c min(L0, LD), c = W dt / spacing, both in
-  // the rows formed for the surface layer and in the stored rows.
-  const Real hs = 0.6, h = 1.0, dlt = 100.0, c = 0.4;
+  // A profile linear in depth in a column of uneven layers whose surface
+  // layer is thinner than its layer: the face value is the value at the
+  // interface moved back by half the distance the flow covers,
+  // 0.5 c min(L0, LD), c = W dt / spacing, both in the rows formed for the
+  // surface layer and in the stored rows.  The value of the third cell
+  // enters the face value, so a stencil cell taken at the wrong height shows.
+  const Real hs = 0.6, dlt = 100.0, c = 0.4;
+  const Real heights[] = {1.0, 1.0, 0.7, 1.3, 0.9, 1.6, 0.8, 1.1, 1.2, 1.0};  // rows 1 .. 10, m
   struct Case {
     Int below;     // interface below layer KT + below
     Real sign;     // +1 downward flow, -1 upward
   };
-  const Case cases[] = {{0, -1.0}, {1, 1.0}, {1, -1.0}, {3, 1.0}, {3, -1.0}};
+  // (Downward flow at the surface interface has the donor in place of the
+  // cell above, so it is not exact for a linear profile.)
+  const Case cases[] = {{0, -1.0}, {1, 1.0}, {1, -1.0}, {2, 1.0}, {2, -1.0},
+                        {3, 1.0},  {3, -1.0}, {5, 1.0}, {5, -1.0}};
   for (Scheme scheme : {Scheme::kQuickest, Scheme::kUltimate}) {
     for (const Case& cs : cases) {
-      auto m = MakeBranchModel(BranchSpec{1, 8, 100.0, h, 10.0});
+      auto m = MakeBranchModel(BranchSpec{1, 8, 100.0, 1.0, 10.0});
+      for (Int layer = 1; layer <= m->LAYER_COUNT; ++layer) m->LAYER_HEIGHT(layer, 1) = heights[layer - 1];
+      RefreshGeometry(*m);
       SetScheme(*m, scheme);
       m->DLT = dlt;
       const Int i = 2, kt = Kt(*m), k = kt + cs.below;
+      auto height = [&](Int layer) { return layer == kt ? hs : heights[layer - 1]; };
       m->SURFACE_LAYER_THICKNESS_NEW(i) = hs;
-      m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (hs + h);
+      m->SURFACE_LAYER_CENTRE_SPACING(i) = 0.5 * (hs + height(kt + 1));
       Array<Real, 2> depth;  // of each cell centre below the surface, m
       depth.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
-      depth(kt, i) = 0.5 * hs;
-      for (Int layer = kt + 1; layer <= m->LAYER_COUNT; ++layer) depth(layer, i) = hs + (layer - kt - 0.5) * h;
-      const Real face = k == kt ? hs : hs + cs.below * h;
-      const Real donor = cs.sign > 0 ? (k == kt ? hs : h) : h;
-      const Real downstream = cs.sign > 0 ? h : (k == kt ? hs : h);
+      Real top = 0.0;
+      for (Int layer = kt; layer <= m->LAYER_COUNT; ++layer) {
+        depth(layer, i) = top + 0.5 * height(layer);
+        top += height(layer);
+      }
+      const Real face = depth(k, i) + 0.5 * height(k);
+      const Real donor = cs.sign > 0 ? height(k) : height(k + 1);
+      const Real downstream = cs.sign > 0 ? height(k + 1) : height(k);
       const Real spacing = 0.5 * (donor + downstream);
       m->W(k, i) = cs.sign * c * spacing / dlt;
       VerticalTerms(*m, depth, kt);
