@@ -5,6 +5,7 @@
 namespace rv {
 
 void WriteOutputs(Model& m) {
+  m.io.HoldWrites();
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
     m.CURRENT_WATERBODY = jw;
     WriteSnapshot(m);
@@ -17,6 +18,8 @@ void WriteOutputs(Model& m) {
   }
   WriteTimeSeries(m);
   WriteWithdrawalOutflows(m);
+  // What the step wrote, to every file, reaches the operating system once.
+  m.io.FlushAll();
 }
 
 }  // namespace rv

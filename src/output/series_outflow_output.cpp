@@ -40,7 +40,7 @@ Int TimeSeriesLayer(const Model& m, Int j, Int jw, Int i) {
 void WriteTimeSeriesRow(Model& m, Int j) {
   const Int i = m.TIME_SERIES_SEGMENTS(j);
   m.CURRENT_SEGMENT = i;
-  const Int jw = WaterbodyOfOutputSegment(m, i, "Time-series location " + std::to_string(j));
+  const Int jw = WaterbodyOfOutputSegment(m, i, "Time-series location", j);
   const Int k = TimeSeriesLayer(m, j, jw, i);
   const Int bottom = std::max<Int>(m.K_BOTTOM(i), 1);
   bool ice = false;
@@ -193,7 +193,7 @@ void WriteOwnFiles(Model& m, Int jwd, Int derived_waterbody) {
 // segment and every branch whose downstream end it is, flow-weighted.
 void WriteOutflowItem(Model& m, Int j) {
   const Int s = m.WITHDRAWAL_OUTPUT_SEGMENTS(j);
-  const Int jw = WaterbodyOfOutputSegment(m, s, "Withdrawal-output item " + std::to_string(j));
+  const Int jw = WaterbodyOfOutputSegment(m, s, "Withdrawal-output item", j);
   m.WITHDRAWAL_OUTPUT_TOTAL_Q(j) = 0.0;
   m.WITHDRAWAL_OUTPUT_TOTAL_T(j) = 0.0;
   for (Int jc = 1; jc <= m.CONSTITUENT_COUNT; ++jc) m.WITHDRAWAL_OUTPUT_C(jc, j) = 0.0;

@@ -77,6 +77,7 @@ class ChannelFile {
 
   bool ReadLine(std::string& line) {
     line.clear();
+    Flush();  // a read may not follow a write on the stream without it
     Seek();
     last_was_read_ = true;
     int c = std::getc(stream_);
@@ -106,8 +107,17 @@ class ChannelFile {
     if (line_number_ > 0) --line_number_;
   }
 
-  // Writes `first` and then `second` and hands both to the operating system.
-  void Write(std::string_view first, std::string_view second = {}) {
+  // Hands what was written since the last time to the operating system.
+  void Flush() {
+    if (!unflushed_) return;
+    unflushed_ = false;
+    if (std::fflush(stream_) != 0) StopInputError(name_ + ": the file cannot be written");
+  }
+
+  // Writes `first` and then `second` and, with `through`, hands both to the
+  // operating system; otherwise they wait in the stream's buffer for Flush,
+  // a read, a repositioning or the close.
+  void Write(bool through, std::string_view first, std::string_view second = {}) {
     if (!writable_) StopInputError(name_ + ": the file is open for reading only");
     if (pos_ < size_) {
       std::fflush(stream_);
@@ -123,8 +133,9 @@ class ChannelFile {
     const auto put = [this](std::string_view s) {
       return s.empty() || std::fwrite(s.data(), 1, s.size(), stream_) == s.size();
     };
-    const bool ok = put(first) && put(second) && std::fflush(stream_) == 0;
-    if (!ok) StopInputError(name_ + ": the file cannot be written");
+    if (!(put(first) && put(second))) StopInputError(name_ + ": the file cannot be written");
+    unflushed_ = true;
+    if (through) Flush();
     pos_ += static_cast<long>(first.size() + second.size());
     size_ = pos_;
   }
@@ -171,6 +182,7 @@ class ChannelFile {
   long line_number_ = 0;  // lines read since the start (less those stepped back)
   bool seek_pending_ = false;   // the stream is not at pos_
   bool last_was_read_ = false;  // the last use of the stream was a read
+  bool unflushed_ = false;      // written bytes may still be in the stream's buffer
 };
 
 ChannelTable::ChannelTable() = default;
@@ -255,7 +267,17 @@ void ChannelTable::CloseAndRename(int unit, std::string_view new_name) {
   }
 }
 
-void ChannelTable::CloseAll() { files_.clear(); }
+void ChannelTable::CloseAll() {
+  files_.clear();
+  holding_ = false;
+}
+
+void ChannelTable::HoldWrites() { holding_ = true; }
+
+void ChannelTable::FlushAll() {
+  holding_ = false;
+  for (auto& [unit, file] : files_) file->Flush();
+}
 
 bool ChannelTable::IsOpen(int unit) const { return files_.count(unit) != 0; }
 
@@ -269,10 +291,10 @@ bool ChannelTable::ReadLine(int unit, std::string& line) { return Get(unit).Read
 
 void ChannelTable::Backspace(int unit) { Get(unit).Backspace(); }
 
-void ChannelTable::WriteLine(int unit, std::string_view line) { Get(unit).Write(line, kLineEnd); }
+void ChannelTable::WriteLine(int unit, std::string_view line) { Get(unit).Write(!holding_, line, kLineEnd); }
 
 void ChannelTable::WriteBytes(int unit, const void* bytes, std::size_t count) {
-  Get(unit).Write(std::string_view(static_cast<const char*>(bytes), count));
+  Get(unit).Write(!holding_, std::string_view(static_cast<const char*>(bytes), count));
 }
 
 ChannelFile& ChannelTable::Get(int unit) const {

@@ -49,6 +49,11 @@ class ChannelTable {
   // new name).  A failing rename stops the run (status 2) naming both files.
   void CloseAndRename(int unit, std::string_view new_name);
   void CloseAll();  // keeps every file's contents
+  // Every write reaches the operating system at once, except between
+  // HoldWrites and FlushAll, where the writes wait in each file's buffer (the
+  // outputs of a step reach their files together, a few calls per file).
+  void HoldWrites();
+  void FlushAll();
   bool IsOpen(int unit) const;
   const std::string& FileName(int unit) const;  // without trailing blanks
   // Number of the line last read (1 for the first line of the file).
@@ -79,6 +84,7 @@ class ChannelTable {
  private:
   ChannelFile& Get(int unit) const;
   std::map<int, std::unique_ptr<ChannelFile>> files_;
+  bool holding_ = false;
   std::function<void(std::string_view)> console_sink_;
   std::function<void(std::string_view)> error_sink_;
 };

@@ -1,8 +1,10 @@
 #include "platform/format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/channels.h"
 
@@ -218,8 +220,88 @@ std::string FormatField(const FieldLayout& layout, double v) {
 
 // ---- Record -----------------------------------------------------------------
 
+struct Record::Store {
+  std::vector<std::string> lines;  // the record's lines, in order
+  std::vector<std::string> spare;  // cleared lines whose capacity is kept
+
+  void NewLine() {
+    if (spare.empty()) {
+      lines.emplace_back();
+    } else {
+      lines.push_back(std::move(spare.back()));
+      spare.pop_back();
+    }
+  }
+  void Clear() {
+    for (std::string& line : lines) {
+      line.clear();
+      spare.push_back(std::move(line));
+    }
+    lines.clear();
+  }
+};
+
+namespace {
+
+// Stores not in use by a record.
+thread_local std::vector<std::unique_ptr<Record::Store>> free_stores;
+
+Record::Store* TakeStore() {
+  if (free_stores.empty()) return new Record::Store;
+  Record::Store* store = free_stores.back().release();
+  free_stores.pop_back();
+  return store;
+}
+
+void GiveBack(Record::Store* store) {
+  store->Clear();
+  free_stores.emplace_back(store);
+}
+
+}  // namespace
+
+Record::Record() : store_(TakeStore()) { store_->NewLine(); }
+
+Record::~Record() { GiveBack(store_); }
+
+Record::Record(const Record& other) : store_(TakeStore()), pos_(other.pos_) {
+  for (const std::string& line : other.Lines()) {
+    store_->NewLine();
+    store_->lines.back() = line;
+  }
+}
+
+Record& Record::operator=(const Record& other) {
+  if (this == &other) return *this;
+  store_->Clear();
+  for (const std::string& line : other.Lines()) {
+    store_->NewLine();
+    store_->lines.back() = line;
+  }
+  pos_ = other.pos_;
+  return *this;
+}
+
+const std::vector<std::string>& Record::Lines() const { return store_->lines; }
+
+const std::string& Record::Line() const { return store_->lines.back(); }
+
+void ReserveRecords(int records, int lines, int width) {
+  std::vector<Record::Store*> held;
+  for (int r = 0; r < records; ++r) held.push_back(TakeStore());
+  for (Record::Store* store : held) {
+    const auto n = static_cast<std::size_t>(std::max(lines, 1));
+    store->lines.reserve(n);
+    store->spare.reserve(n);
+    while (store->spare.size() < n) store->spare.emplace_back();
+    for (std::string& line : store->spare) line.reserve(static_cast<std::size_t>(std::max(width, 0)));
+  }
+  free_stores.reserve(free_stores.size() + held.size() + 8);
+  for (Record::Store* store : held) GiveBack(store);
+}
+
 void Record::Put(std::string_view s) {
-  std::string& line = lines_.back();
+  std::string& line = store_->lines.back();
   if (line.size() < pos_ + s.size()) line.resize(pos_ + s.size(), ' ');
   line.replace(pos_, s.size(), s);
   pos_ += s.size();
@@ -271,7 +353,19 @@ Record& Record::Text(std::string_view s) {
 }
 
 Record& Record::Text(std::string_view s, int w) {
-  Put(FormatText(s, w));
+  // The text right-adjusted in w columns, as FormatText gives it, put
+  // without forming it apart.
+  const std::size_t width = static_cast<std::size_t>(std::max(w, 0));
+  if (s.size() >= width) {
+    Put(s.substr(0, width));
+    return *this;
+  }
+  const std::size_t blanks = width - s.size();
+  std::string& line = store_->lines.back();
+  if (line.size() < pos_ + blanks) line.resize(pos_ + blanks, ' ');
+  line.replace(pos_, blanks, blanks, ' ');
+  pos_ += blanks;
+  Put(s);
   return *this;
 }
 
@@ -281,7 +375,7 @@ Record& Record::Col(int c) {
 }
 
 Record& Record::NewLine() {
-  lines_.emplace_back();
+  store_->NewLine();
   pos_ = 0;
   return *this;
 }

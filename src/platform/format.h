@@ -63,8 +63,17 @@ struct FieldLayout {
 bool ParseFieldLayout(std::string_view text, FieldLayout& layout);
 std::string FormatField(const FieldLayout& layout, double v);
 
+// The lines of a record live in storage that the record takes from a pool
+// when it is made and gives back, capacity kept, when it ends, so that the
+// records written in a time step reuse what earlier records (or
+// ReserveRecords at set-up) allocated.
 class Record {
  public:
+  Record();
+  ~Record();
+  Record(const Record& other);
+  Record& operator=(const Record& other);
+
   Record& Blanks(int n);
   Record& Lit(std::string_view s);
   Record& Int(std::int64_t v, int w);
@@ -79,15 +88,21 @@ class Record {
   Record& NewLine();
 
   // The finished lines (the current line included).
-  const std::vector<std::string>& Lines() const { return lines_; }
+  const std::vector<std::string>& Lines() const;
   // The current (last) line.
-  const std::string& Line() const { return lines_.back(); }
+  const std::string& Line() const;
+
+  struct Store;  // the pooled line storage
 
  private:
   void Put(std::string_view s);
-  std::vector<std::string> lines_ = {std::string()};
+  Store* store_;
   std::size_t pos_ = 0;  // 0-based column of the next character
 };
+
+// Makes room in the pool, once at set-up, for `records` records alive at
+// once, each of up to `lines` lines of up to `width` characters.
+void ReserveRecords(int records, int lines, int width);
 
 // Writes every line of the record to an open file unit.
 void WriteRecord(ChannelTable& files, int unit, const Record& record);

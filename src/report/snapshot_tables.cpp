@@ -56,16 +56,22 @@ class SnapshotTables {
   void FillCells(CellText cell_text);
   // The page header when a new page is pending, and the page-line count.
   void StartTable();
+  // A table title in up to three pieces written one after the other, so
+  // that no piece is joined to another first.
+  struct Title {
+    Title(std::string_view l, std::string_view n = {}, std::string_view t = {}) : lead(l), name(n), tail(t) {}
+    std::string_view lead, name, tail;
+  };
   // Empty line, date line with the label and title, empty line, heading.
-  void WriteDateAndHeading(Record& r, std::string_view label, std::string_view title);
+  void WriteDateAndHeading(Record& r, std::string_view label, const Title& title);
   // Date line, heading and the rows KT .. deepest: layer number, depth and
   // cell(k, p) of every printed position p.
   template <class Cell>
-  void WriteTable(std::string_view label, std::string_view title, Cell cell);
+  void WriteTable(std::string_view label, const Title& title, Cell cell);
   template <class CellText>
-  void Table(std::string_view label, std::string_view title, CellText cell_text);
+  void Table(std::string_view label, const Title& title, CellText cell_text);
   // Limiting factors of one group: the cells of every segment, then the table.
-  void LimitTable(std::string_view title, const Array<Real, 3>& light, const Array<Real, 3>& silica,
+  void LimitTable(const Title& title, const Array<Real, 3>& light, const Array<Real, 3>& silica,
                   const Array<Real, 3>& nitrogen, const Array<Real, 3>& phosphorus, Int group);
 
   Model& m_;
@@ -166,8 +172,7 @@ void SnapshotTables::StartTable() {
   new_page_ = m_.SNAPSHOT_PAGE_LINES > kPageLineLimit;
 }
 
-void SnapshotTables::WriteDateAndHeading(Record& r, std::string_view label,
-                                         std::string_view title) {
+void SnapshotTables::WriteDateAndHeading(Record& r, std::string_view label, const Title& title) {
   const std::int64_t day = static_cast<std::int64_t>(jday_);  // truncated toward zero
   const Real hours = (jday_ - static_cast<Real>(day)) * 24.0;
   r.NewLine()
@@ -183,7 +188,9 @@ void SnapshotTables::WriteDateAndHeading(Record& r, std::string_view label,
       .Int(day)
       .Lit(" days ")
       .Real(hours, 2)
-      .Text(title)
+      .Text(title.lead)
+      .Text(title.name)
+      .Text(title.tail)
       .NewLine()
       .NewLine()
       .Blanks(1)
@@ -192,7 +199,7 @@ void SnapshotTables::WriteDateAndHeading(Record& r, std::string_view label,
 }
 
 template <class Cell>
-void SnapshotTables::WriteTable(std::string_view label, std::string_view title, Cell cell) {
+void SnapshotTables::WriteTable(std::string_view label, const Title& title, Cell cell) {
   Record r;
   WriteDateAndHeading(r, label, title);
   for (Int k = kt_; k <= deepest_; ++k) {
@@ -203,13 +210,13 @@ void SnapshotTables::WriteTable(std::string_view label, std::string_view title, 
 }
 
 template <class CellText>
-void SnapshotTables::Table(std::string_view label, std::string_view title, CellText cell_text) {
+void SnapshotTables::Table(std::string_view label, const Title& title, CellText cell_text) {
   FillCells(cell_text);
   StartTable();
   WriteTable(label, title, [&](Int k, Int p) -> const Text<10>& { return m_.CELL_TEXT(k, p); });
 }
 
-void SnapshotTables::LimitTable(std::string_view title, const Array<Real, 3>& light,
+void SnapshotTables::LimitTable(const Title& title, const Array<Real, 3>& light,
                                 const Array<Real, 3>& silica, const Array<Real, 3>& nitrogen,
                                 const Array<Real, 3>& phosphorus, Int group) {
   for (Int i = 2; i <= m_.SEGMENT_COUNT - 1; ++i) {
@@ -251,7 +258,7 @@ void SnapshotTables::PagedTables() {
     if (!m_.HYDRO_FIELD_PRINT(j, jw_)) continue;
     const FieldLayout layout = HydroFieldLayout(m_, j);
     // Fields 7 to 15 are rates per second, printed per time step.
-    Table("    Julian day = ", " hours   " + m_.HYDRO_FIELD_NAME(j).Str(), [&](Int k, Int s) {
+    Table("    Julian day = ", {" hours   ", m_.HYDRO_FIELD_NAME(j).View()}, [&](Int k, Int s) {
       const Real v = m_.HYDRO_FIELD(k, s, j);
       return Text<10>(FormatField(layout, j >= 7 ? v * m_.DLT : v));
     });
@@ -262,34 +269,36 @@ void SnapshotTables::PagedTables() {
     const Int jc = m_.ACTIVE_CONSTITUENT_INDEX(i);
     if (!m_.C_PRINT(jc, jw_)) continue;
     const Real multiplier = m_.CONSTITUENT_OUTPUT_MULTIPLIER(jc);
-    Table("    Julian Date ", " hours   " + m_.CONSTITUENT_NAME(jc).Str(), [&](Int k, Int s) {
+    Table("    Julian Date ", {" hours   ", m_.CONSTITUENT_NAME(jc).View()}, [&](Int k, Int s) {
       return Text<10>(FormatReal(m_.C_CURRENT(k, s, jc) * multiplier, 10, 2));
     });
   }
   for (Int j = 1; j <= Dimensions::DERIVED_CONSTITUENT_COUNT; ++j) {
     if (!m_.DERIVED_PRINT(j, jw_)) continue;
     const Real multiplier = m_.DERIVED_QUANTITY_MULTIPLIER(j);
-    Table("    Julian Date ", " hours    " + m_.DERIVED_QUANTITY_NAME(j).Str(), [&](Int k, Int s) {
+    Table("    Julian Date ", {" hours    ", m_.DERIVED_QUANTITY_NAME(j).View()}, [&](Int k, Int s) {
       return Text<10>(FormatReal(m_.DERIVED_QUANTITY(k, s, j) * multiplier, 10, 2));
     });
   }
   if (m_.SEDIMENT_PRINT(jw_)) {
-    Table("    Julian Date ", " hours     Sediment, g/m^3",
+    Table("    Julian Date ", {" hours     Sediment, g/m^3"},
           [&](Int k, Int s) { return Text<10>(FormatReal(m_.SEDIMENT(k, s), 10, 3)); });
   }
   for (Int g = 1; g <= m_.EPIPHYTON_GROUP_COUNT; ++g) {
     if (!m_.EPIPHYTON_PRINT(jw_, g)) continue;
-    Table("    Julian Date ", " hours     Epiphyton, g/m^2",
+    Table("    Julian Date ", {" hours     Epiphyton, g/m^2"},
           [&](Int k, Int s) { return Text<10>(FormatReal(m_.EPI(k, s, g), 10, 2)); });
   }
   for (Int ja = 1; ja <= m_.ALGAL_GROUP_COUNT; ++ja) {
     if (!m_.ALGAL_LIMIT_PRINT(ja)) continue;
-    LimitTable(" hours    Algal group " + std::to_string(ja) + " limiting factor",
+    const std::string number = std::to_string(ja);
+    LimitTable({" hours    Algal group ", number, " limiting factor"},
                m_.ALGAL_LIGHT_LIMIT, m_.ALGAL_SI_LIMIT, m_.ALGAL_N_LIMIT, m_.ALGAL_P_LIMIT, ja);
   }
   for (Int g = 1; g <= m_.EPIPHYTON_GROUP_COUNT; ++g) {
     if (!m_.EPIPHYTON_PRINT(jw_, g)) continue;
-    LimitTable(" hours    Epiphyton group " + std::to_string(g) + " limiting factor",
+    const std::string number = std::to_string(g);
+    LimitTable({" hours    Epiphyton group ", number, " limiting factor"},
                m_.EPIPHYTON_LIGHT_LIMIT, m_.EPIPHYTON_SI_LIMIT, m_.EPIPHYTON_N_LIMIT,
                m_.EPIPHYTON_P_LIMIT, g);
   }

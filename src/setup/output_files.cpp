@@ -163,7 +163,7 @@ std::vector<std::string> TimeSeriesLabels(const Model& m, Int j) {
   for (Int je = 1; je <= m.EPIPHYTON_GROUP_COUNT; ++je) labels.push_back("     EPI");
   const Int segment = m.TIME_SERIES_SEGMENTS(j);
   AddDerivedLabels(
-      m, WaterbodyOfOutputSegment(m, segment, "Time-series location " + std::to_string(j)),
+      m, WaterbodyOfOutputSegment(m, segment, "Time-series location", j),
       labels);
   return labels;
 }
@@ -432,7 +432,7 @@ void CreateWithdrawalOutflowFiles(Model& m) {
     CreateOutflowFiles(
         m, [&](int kind) { return m.WITHDRAWAL_OUTPUT_UNITS(j, kind); }, std::to_string(s),
         "segment " + std::to_string(s), "    JDAY     QWD", [&] {
-          return WaterbodyOfOutputSegment(m, s, "Withdrawal-output item " + std::to_string(j));
+          return WaterbodyOfOutputSegment(m, s, "Withdrawal-output item", j);
         });
   }
   for (Int jwd = 1; jwd <= m.WITHDRAWAL_COUNT; ++jwd) {
@@ -443,7 +443,7 @@ void CreateWithdrawalOutflowFiles(Model& m) {
         std::to_string(s) + "_" + std::to_string(jwd),
         "withdrawal " + std::to_string(jwd) + " in segment " + std::to_string(s),
         "    JDAY     QWD  KTW  KBW     QSW     QSW     QSW     QSW     QSW-->",
-        [&] { return WaterbodyOfOutputSegment(m, s, "Withdrawal " + std::to_string(jwd)); });
+        [&] { return WaterbodyOfOutputSegment(m, s, "Withdrawal", jwd); });
   }
 }
 
@@ -531,6 +531,9 @@ void OpenOutputFiles(Model& m) {
   CreateWithdrawalOutflowFiles(m);
   CreateBlendRatioFile(m);
   CreateAvoidanceLog(m);
+  // Room for the lines the outputs of the time steps format: a few records
+  // at once, each up to a table of every layer, so that no step allocates.
+  ReserveRecords(4, m.LAYER_COUNT + 64, 256);
 }
 
 }  // namespace rv

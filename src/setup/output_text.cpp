@@ -27,7 +27,7 @@ std::string TimeSeriesFileName(const Model& m, Int j) {
   return stem + "_" + std::to_string(j) + ".opt";
 }
 
-Int WaterbodyOfOutputSegment(const Model& m, Int segment, const std::string& item) {
+Int WaterbodyOfOutputSegment(const Model& m, Int segment, std::string_view item, Int number) {
   Int jw = WaterbodyOfSegment(m, segment);
   for (Int w = 1; w <= m.WATERBODY_COUNT && jw == 0; ++w) {
     if (m.BRANCH_UPSTREAM_SEGMENT(m.WATERBODY_FIRST_BRANCH(w)) - 1 <= segment &&
@@ -36,7 +36,8 @@ Int WaterbodyOfOutputSegment(const Model& m, Int segment, const std::string& ite
     }
   }
   if (jw == 0) {
-    StopInputError(item + ": its segment " + std::to_string(segment) + " lies in no waterbody");
+    StopInputError(std::string(item) + " " + std::to_string(number) + ": its segment " +
+                   std::to_string(segment) + " lies in no waterbody");
   }
   return jw;
 }

@@ -60,7 +60,8 @@ std::string TimeSeriesFileName(const Model& m, Int j);
 // The waterbody whose segment range holds a segment that an output names;
 // a segment on a boundary column of a waterbody (which the time-series
 // locations may use) belongs to that waterbody when no range holds it.  A
-// segment outside every waterbody stops the run naming `item`.
-Int WaterbodyOfOutputSegment(const Model& m, Int segment, const std::string& item);
+// segment outside every waterbody stops the run naming the item ("`item`
+// `number`", formed only then: the outputs of a step call this).
+Int WaterbodyOfOutputSegment(const Model& m, Int segment, std::string_view item, Int number);
 
 }  // namespace rv

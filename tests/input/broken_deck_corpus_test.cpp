@@ -286,6 +286,22 @@ const CorpusCase kCases[] = {
      nullptr, 0, ""},
     {"WindSetUpHugeWind", "wind_setup", {{" 100.000", 0, 3, "1e30", 0, "met_1.npt"}}, nullptr, 0,
      ""},
+    {"RiverHugeDownstreamHead", "river", {{" 100.000", 0, 1, "1e30", 0, "edh.npt"}}, nullptr, 1,
+     "Non-finite model state at the end of the step"},
+    {"RiverWithdrawalOutsideTheGrid", "river", {{"w-seg", 1, 1, "99"}}, nullptr, 2,
+     "rv_con.npt, line @, field 1 (card 51, IWD(1)): 99 is not a segment of any branch"},
+    {"JunctionSpillwayIntoNoBranch", "junction", {{"spill", 1, 2, "20"}}, nullptr, 2,
+     "rv_con.npt, line @, field 2 (card 34, SPILLWAY_DOWNSTREAM_SEGMENT(1)): 20 is not a segment "
+     "of any branch (nor 0)"},
+    {"JunctionSpillwayFromSegmentZero", "junction", {{"spill", 1, 1, "0"}}, nullptr, 2,
+     "(card 34, SPILLWAY_UPSTREAM_SEGMENT(1)): 0 is not a segment of any branch"},
+    {"LakeBathymetryGarbage", "lake", {{"  1000.0", 0, 0, "  1O00.0", 0, "bth.npt"}}, nullptr, 2,
+     "bth.npt, line @, field SEGMENT_LENGTH(1): \"  1O00.0\" is not a number"},
+    {"LakeHugeInflow", "lake",
+     {{"period", 1, 2, "152.2"}, {" 152.000", 0, 1, "1e30", 0, "qin.npt"}}, nullptr, 1,
+     "Unstable water surface elevation on day 152.000"},
+    {"MendotaMeteorologyGarbage", "mendota", {{" 94.0000", 0, 3, "9..9", 0, "met_1.npt"}}, nullptr,
+     2, "met_1.npt, line @, field 4 (columns 25-32): \"    9..9\" is not a number"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenDeckCorpus, ::testing::ValuesIn(kCases),
@@ -326,7 +342,8 @@ TEST_P(EveryFileOfTheDeck, MissingOrCutInHalfStopsNamingTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, EveryFileOfTheDeck,
-                         ::testing::Values("reservoir", "two_basins", "seiche", "wind_setup"),
+                         ::testing::Values("reservoir", "two_basins", "seiche", "wind_setup",
+                                           "river", "junction"),
                          [](const auto& tested) { return std::string(tested.param); });
 
 }  // namespace

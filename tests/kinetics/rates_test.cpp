@@ -237,8 +237,11 @@ TEST(LossRates, FollowTheTemperatureLimbsAndTheOxygen) {
                     c.zoo_respiration, 1e-9)
             << where;
       }
-      if (c.dissolved_oxygen < 2.0) EXPECT_EQ(m.ZOOPLANKTON_GRAZING(k, i), 0.0) << where;
-      else EXPECT_GT(m.ZOOPLANKTON_GRAZING(k, i), 0.0) << where;
+      if (c.dissolved_oxygen < 2.0) {
+        EXPECT_EQ(m.ZOOPLANKTON_GRAZING(k, i), 0.0) << where;
+      } else {
+        EXPECT_GT(m.ZOOPLANKTON_GRAZING(k, i), 0.0) << where;
+      }
       if (c.algal_respiration == 0.0) {
         EXPECT_EQ(m.ALGAL_RESPIRATION(k, i, 1), 0.0) << where;
         EXPECT_EQ(m.EPIPHYTON_RESPIRATION(k, i, 1), 0.0) << where;

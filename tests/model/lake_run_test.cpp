@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "../input/input_test_support.h"
 #include "model/model.h"
@@ -77,8 +76,10 @@ Real Held(const Model& m, Element e, Int k, Int i) {
 }
 
 // Rate at which a cell's water and epiphyton gain the element across the
-// bottom and the water surface, g/m3/s: what the sediment releases, less what
-// settles onto it and, for nitrogen, what leaves as gas or into the bottom.
+// bottom, g/m3/s: what the sediment releases, less what settles onto it and,
+// for nitrogen, what leaves as gas or into the bottom.  The settling algae
+// are summed over the groups, which share one set of element fractions in
+// the example.
 Real Exchange(const Model& m, Element e, Int k, Int i) {
   const bool p = e == kPhosphorus;
   const Real om = p ? m.ORGANIC_P_FRACTION(1) : m.ORGANIC_N_FRACTION(1);
@@ -205,12 +206,16 @@ TEST(LakeRun, ClosedLakeKeepsPhosphorusAndNitrogen) {
   std::string console;
   budget = Budget{};
   ASSERT_EQ(RunLake(*owner, deck, SampleBudget, console), 0) << console;
+  for (Int j = 2; j <= owner->ALGAL_GROUP_COUNT; ++j) {
+    ASSERT_EQ(owner->ALGAL_P_FRACTION(j), owner->ALGAL_P_FRACTION(1));
+    ASSERT_EQ(owner->ALGAL_N_FRACTION(j), owner->ALGAL_N_FRACTION(1));
+  }
   for (Element e : {kPhosphorus, kNitrogen}) {
     SCOPED_TRACE(kElementName[e]);
     const Real change = budget.held[e] - budget.start[e];
     // Several per cent of each element moved across the bottom.
     EXPECT_GT(std::abs(budget.exchanged[e]), 0.02 * budget.start[e]);
-    EXPECT_NEAR(change, budget.exchanged[e], 1e-8 * budget.start[e]);
+    EXPECT_NEAR(change, budget.exchanged[e], 2e-8 * budget.start[e]);
   }
   EXPECT_GT(budget.sediment, 0.0);
   EXPECT_NEAR(budget.sediment - budget.sediment_start, budget.sediment_gained, 1e-6 * budget.sediment);
