@@ -70,13 +70,28 @@ const std::map<std::string, Words>& ListCards() {
   return cards;
 }
 
+// Every control file shipped under examples/ and tests/.
+std::vector<std::filesystem::path> ShippedControlFiles() {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  for (const char* tree : {"examples", "tests"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(testing::SourcePath(tree))) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file() && name.rfind("rv_con", 0) == 0 && entry.path().extension() == ".npt")
+        files.push_back(entry.path());
+    }
+  }
+  return files;
+}
+
 TEST(ExampleDecks, KeywordFieldsHoldListedKeywords) {
   namespace fs = std::filesystem;
   const Words on_off = Listed({"ON", "OFF"});
   int decks = 0;
-  for (const auto& entry : fs::directory_iterator(testing::SourcePath("examples"))) {
-    const fs::path control = entry.path() / "rv_con.npt";
-    if (!fs::exists(control)) continue;
+  for (const fs::path& control : ShippedControlFiles()) {
+    // The reader's own test deck holds unlisted and misplaced words on
+    // purpose: they must select the default.
+    if (control.parent_path().filename() == "dense") continue;
     ++decks;
     const std::vector<std::string> lines = testing::ReadLines(control);
     bool in_cards = false;
@@ -134,12 +149,7 @@ TEST(ExampleDecks, EveryControlFileLabelsItsCardsAlike) {
   namespace fs = std::filesystem;
   const std::vector<std::string> reference = CardLabels(testing::SourcePath("examples/reservoir/rv_con.npt"));
   ASSERT_GT(reference.size(), 100u);  // the reference deck was read
-  std::vector<fs::path> files = {testing::SourcePath("tests/model/data/rv_con_head.npt"),
-                                 testing::SourcePath("tests/input/data/dense/rv_con.npt")};
-  for (const auto& entry : fs::directory_iterator(testing::SourcePath("examples"))) {
-    if (fs::exists(entry.path() / "rv_con.npt")) files.push_back(entry.path() / "rv_con.npt");
-  }
-  for (const fs::path& file : files) {
+  for (const fs::path& file : ShippedControlFiles()) {
     SCOPED_TRACE(file.string());
     const std::vector<std::string> labels = CardLabels(file);
     // The head-only file of the start-up tests holds the first cards alone.
