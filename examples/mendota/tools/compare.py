@@ -6,7 +6,7 @@ Usage: compare.py RUN_DIR [BUOY_CSV] [--plots]
 RUN_DIR is a directory in which the deck has run: it holds rv_con.npt and the
 time-series files tsr_<n>.opt, one per depth of the control file's time-series
 depth list, all at the deep-hole segment.  BUOY_CSV defaults to
-/work/shared/data/mendota/LakeMendota_buoy_data.csv.  The script prints the
+shared/data/mendota/LakeMendota_buoy_data.csv beside the repository.  The script prints the
 root-mean-square error over all observations and per depth band; with --plots
 it also draws, into the deck folder, the observed and simulated temperature as
 depth-time pictures (mendota_depth_time.png) and the error by depth
@@ -189,7 +189,9 @@ def main(argv):
     if not args:
         sys.exit(__doc__)
     run_dir = args[0]
-    buoy = args[1] if len(args) > 1 else "/work/shared/data/mendota/LakeMendota_buoy_data.csv"
+    repository = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+    buoy = args[1] if len(args) > 1 else os.path.join(
+        os.path.dirname(repository), "shared", "data", "mendota", "LakeMendota_buoy_data.csv")
     days, depths, temps, pairs = compare(run_dir, buoy)
     print(report(pairs))
     if "--plots" in argv:

@@ -2,7 +2,8 @@
 """Turn the Lake Mendota 2015 data into the input files of the deck.
 
 Reads the hypsography and the hourly meteorology of the data folder (default
-/work/shared/data/mendota, or the folder given as the first argument) and
+shared/data/mendota beside the repository, or the folder given as the first
+argument) and
 writes, into the deck folder (the parent of this script's folder):
 
   bth_1.npt   bathymetry: 4 active segments along the 9.5 km axis, 1 m layers
@@ -23,8 +24,11 @@ import os
 import sys
 from datetime import datetime
 
-DATA = sys.argv[1] if len(sys.argv) > 1 else "/work/shared/data/mendota"
 DECK = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The data folder beside the repository: <repository>/../shared/data/mendota.
+DEFAULT_DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(DECK))),
+                            "shared", "data", "mendota")
+DATA = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_DATA
 
 # Run window and grid.
 FIRST_DAY, LAST_DAY = 94.0, 336.0      # Julian days of 2015 covered by the forcing
