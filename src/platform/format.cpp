@@ -1,6 +1,7 @@
 #include "platform/format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,24 +20,45 @@ std::string RightJustify(std::string s, int w) {
   return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
 }
 
-// |v| printed with the given "%...*f" or "%...*E" conversion and precision.
-std::string PrintedMagnitude(const char* conversion, int precision, double v) {
+// |v| printed as printf's "%#.*f" (conversion 'f': the point always written)
+// or "%.*E" (conversion 'E') would print it with the given precision.  The
+// digits come from std::to_chars, which rounds as printf does in the C
+// locale, into a buffer on the stack; a value too long for the buffer, or
+// not finite, goes through printf itself.
+std::string PrintedMagnitude(char conversion, int precision, double v) {
   const double a = std::fabs(v);
-  const int n = std::snprintf(nullptr, 0, conversion, precision, a);
+  if (std::isfinite(a)) {
+    char buffer[400];
+    const auto format = conversion == 'f' ? std::chars_format::fixed : std::chars_format::scientific;
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, a, format, precision);
+    if (error == std::errc()) {
+      std::string s(buffer, end);
+      if (conversion == 'f') {
+        if (s.find('.') == std::string::npos) s.push_back('.');
+      } else {
+        for (char& c : s) {
+          if (c == 'e') c = 'E';
+        }
+      }
+      return s;
+    }
+  }
+  const char* printf_conversion = conversion == 'f' ? "%#.*f" : "%.*E";
+  const int n = std::snprintf(nullptr, 0, printf_conversion, precision, a);
   std::string s(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(s.data(), s.size(), conversion, precision, a);
+  std::snprintf(s.data(), s.size(), printf_conversion, precision, a);
   s.resize(static_cast<std::size_t>(n));
   return s;
 }
 
 // |v| in fixed-point form with d decimals, the point always written
 // ("12.", "0.500").
-std::string FixedMagnitude(double v, int d) { return PrintedMagnitude("%#.*f", d, v); }
+std::string FixedMagnitude(double v, int d) { return PrintedMagnitude('f', d, v); }
 
 // |v| correctly rounded to d significant digits: the digits and the decimal
 // exponent of the first one (v = 0.dddd x 10^(exponent + 1)).
 void SignificantDigits(double v, int d, std::string& digits, int& exponent) {
-  const std::string s = PrintedMagnitude("%.*E", d - 1, v);
+  const std::string s = PrintedMagnitude('E', d - 1, v);
   const std::size_t e = s.find('E');
   digits.clear();
   for (std::size_t i = 0; i < e; ++i) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -171,6 +174,53 @@ TEST(Format, WriteRecordToFile) {
   files.Backspace(21);
   files.WriteLine(21, "Z");
   EXPECT_EQ(rv::testing::TempDir::Read(path), "\r\n Add layer 3\r\nZ\r\n");
+}
+
+}  // namespace
+}  // namespace rv
+
+namespace rv {
+namespace {
+
+// Fixed and exponent forms round exactly as the C library's printf does:
+// ties of the decimal expansion, powers of ten, the smallest and largest
+// magnitudes, and a spread of values over sixty decades at every precision.
+TEST(Format, RealsRoundAsPrintfDoes) {
+  std::vector<double> values = {0.5,    1.5,     2.5,    0.125,      0.0625,   0.045,
+                                1e-7,   9.9995,  9.99949999, 123456.789, 1e15,  1e22,
+                                5e-324, 2.2250738585072014e-308, 0.1, 0.3, 1.0 / 3.0, 100.0};
+  std::uint64_t state = 0x2545F4914F6CDD1DULL;  // a fixed sequence, the same every run
+  for (int n = 0; n < 2000; ++n) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double mantissa = static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+    const int decade = static_cast<int>((state >> 3) % 61) - 30;
+    values.push_back((n % 2 == 0 ? 1.0 : -1.0) * (0.5 + mantissa) * std::pow(10.0, decade));
+  }
+  char text[512];
+  for (const double v : values) {
+    for (int d = 0; d <= 17; ++d) {
+      std::snprintf(text, sizeof text, "%#.*f", d, std::fabs(v));
+      std::string want = text;
+      if (std::signbit(v) && want.find_first_of("123456789") != std::string::npos) want = "-" + want;
+      ASSERT_EQ(FormatReal(v, d), want) << v << " with " << d << " decimals";
+      if (d == 0) continue;
+      std::snprintf(text, sizeof text, "%.*E", d - 1, std::fabs(v));
+      const std::string printed = text;
+      const std::size_t e = printed.find('E');
+      std::string digits;
+      for (std::size_t i = 0; i < e; ++i) {
+        if (printed[i] != '.') digits.push_back(printed[i]);
+      }
+      const int exponent = std::atoi(printed.c_str() + e + 1) + 1;
+      if (exponent > 99 || exponent < -99) continue;
+      std::snprintf(text, sizeof text, "0.%sE%c%02d", digits.c_str(), exponent < 0 ? '-' : '+',
+                    std::abs(exponent));
+      std::string exp_want = text;
+      if (std::signbit(v) && digits.find_first_of("123456789") != std::string::npos) exp_want = "-" + exp_want;
+      exp_want.insert(0, 40 - exp_want.size(), ' ');
+      ASSERT_EQ(FormatExp(v, 40, d), exp_want) << v << " with " << d << " digits";
+    }
+  }
 }
 
 }  // namespace
