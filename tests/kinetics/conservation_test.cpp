@@ -18,49 +18,60 @@ using test::kPerDay;
 
 // One cell (one segment of one layer) with nothing settling, no sediment,
 // no sediment oxygen demand and no denitrification: nitrogen and phosphorus
-// only change form.
+// only change form.  Once with the fixture's ratios, once with the
+// oxygen-demand group's own nutrient ratios unlike the general organic
+// fractions, so that a term that takes the one for the other shows.  (Algae
+// and zooplankton turn into organic matter, which holds the general
+// fractions, so their totals keep only with ratios equal to those.)
 TEST(ClosedCell, KeepsTotalNitrogenAndPhosphorus) {
-  auto model = test::MakeKineticsModel({.segments = 1,
-                                        .layers = 1,
-                                        .generic = 0,
-                                        .suspended_solids = 0,
-                                        .algae = 2,
-                                        .epiphyton = 0,
-                                        .cbod = 1,
-                                        .zooplankton = true});
-  Model& m = *model;
-  m.POM_SETTLING_VELOCITY(1) = 0.0;
-  m.FE_SETTLING_VELOCITY(1) = 0.0;
-  m.PBSI_SETTLING_VELOCITY(1) = 0.0;
-  m.DENITRIFICATION_RATE(1) = 0.0;
-  m.NO3_SEDIMENT_UPTAKE_RATE(1) = 0.0;
-  m.SEDIMENT_OXYGEN_DEMAND.Fill(0.0);
-  m.SEDIMENT.Fill(0.0);
-  for (Int j = 1; j <= 2; ++j) m.ALGAL_SETTLING_VELOCITY(j) = 0.0;
-  // The second group takes ammonium by the preference of option 2.
-  m.ALGAL_NH4_PREFERENCE_OPTION(2) = 2;
-  m.ALGAL_NH4_PREFERENCE_HALF_SATURATION(2) = 0.05;
-  m.ALGAL_GROWTH_MAX(2) = 1.2 * kPerDay;
-  m.DLT = 1800.0;
+  for (const bool own_ratios : {false, true}) {
+    SCOPED_TRACE(own_ratios ? "groups with their own ratios" : "fixture ratios");
+    auto model = test::MakeKineticsModel({.segments = 1,
+                                          .layers = 1,
+                                          .generic = 0,
+                                          .suspended_solids = 0,
+                                          .algae = 2,
+                                          .epiphyton = 0,
+                                          .cbod = 1,
+                                          .zooplankton = true});
+    Model& m = *model;
+    m.POM_SETTLING_VELOCITY(1) = 0.0;
+    m.FE_SETTLING_VELOCITY(1) = 0.0;
+    m.PBSI_SETTLING_VELOCITY(1) = 0.0;
+    m.DENITRIFICATION_RATE(1) = 0.0;
+    m.NO3_SEDIMENT_UPTAKE_RATE(1) = 0.0;
+    m.SEDIMENT_OXYGEN_DEMAND.Fill(0.0);
+    m.SEDIMENT.Fill(0.0);
+    for (Int j = 1; j <= 2; ++j) m.ALGAL_SETTLING_VELOCITY(j) = 0.0;
+    // The second group takes ammonium by the preference of option 2.
+    m.ALGAL_NH4_PREFERENCE_OPTION(2) = 2;
+    m.ALGAL_NH4_PREFERENCE_HALF_SATURATION(2) = 0.05;
+    m.ALGAL_GROWTH_MAX(2) = 1.2 * kPerDay;
+    m.DLT = 1800.0;
+    if (own_ratios) {
+      m.CBOD_P_RATIO(1) = 0.011;
+      m.CBOD_N_RATIO(1) = 0.13;
+    }
 
-  const Int kt = m.KT(1);
-  const Int i = 2;
-  DerivedConstituents(m);
-  const Real n0 = m.TOTAL_NITROGEN(kt, i);
-  const Real p0 = m.TOTAL_PHOSPHORUS(kt, i);
-  const Real nh4_0 = m.NH4(kt, i);
-  const Real algae_0 = m.ALGAE(kt, i, 1);
-  for (int step = 0; step < 96; ++step) {
-    KineticsUpdate(m);
-    AdvanceConcentrations(m, m.DLT);
+    const Int kt = m.KT(1);
+    const Int i = 2;
+    DerivedConstituents(m);
+    const Real n0 = m.TOTAL_NITROGEN(kt, i);
+    const Real p0 = m.TOTAL_PHOSPHORUS(kt, i);
+    const Real nh4_0 = m.NH4(kt, i);
+    const Real algae_0 = m.ALGAE(kt, i, 1);
+    for (int step = 0; step < 96; ++step) {
+      KineticsUpdate(m);
+      AdvanceConcentrations(m, m.DLT);
+    }
+    DerivedConstituents(m);
+    // The forms did change ...
+    EXPECT_GT(std::abs(m.NH4(kt, i) - nh4_0), 0.01);
+    EXPECT_GT(std::abs(m.ALGAE(kt, i, 1) - algae_0), 0.01);
+    // ... and the totals kept to round-off.
+    EXPECT_NEAR(m.TOTAL_NITROGEN(kt, i), n0, 1e-13 * 96 * n0);
+    EXPECT_NEAR(m.TOTAL_PHOSPHORUS(kt, i), p0, 1e-13 * 96 * p0);
   }
-  DerivedConstituents(m);
-  // The forms did change ...
-  EXPECT_GT(std::abs(m.NH4(kt, i) - nh4_0), 0.01);
-  EXPECT_GT(std::abs(m.ALGAE(kt, i, 1) - algae_0), 0.01);
-  // ... and the totals kept to round-off.
-  EXPECT_NEAR(m.TOTAL_NITROGEN(kt, i), n0, 1e-13 * 96 * n0);
-  EXPECT_NEAR(m.TOTAL_PHOSPHORUS(kt, i), p0, 1e-13 * 96 * p0);
 }
 
 // Settling in two columns whose layers narrow downwards (widths 10, 8, 6,
@@ -171,58 +182,72 @@ TEST(Settling, ColumnIntegralEqualsTheLossThroughTheBottom) {
 // over a column they sum to the rate times that area; the releases of the
 // anoxic bed are their fractions of the demand and stop in aerobic water;
 // the bed takes oxygen as long as there is any.
+//
+// Twice: below columns whose rows under the bottom have no width, and below
+// a level bottom, where the rows under the bottom layer copy its width (as
+// the geometry of a level branch leaves them): the bottom cell still
+// exposes all of its width.
 TEST(BedExchange, ActsOnTheExposedBottomOfEveryCell) {
-  auto model = test::MakeKineticsModel({.segments = 2, .layers = 4, .uneven_layers = true});
-  Model& m = *model;
-  const Int kt = m.KT(1);
-  const Real no3[2][4] = {{0.5, 0.9, 1.4, 2.2}, {2.0, 1.1, 0.6, 0.3}};
-  for (Int i = 2; i <= 3; ++i) {
-    for (Int k = kt; k <= m.K_BOTTOM(i); ++k) m.NO3(k, i) = no3[i - 2][k - kt];
-  }
-  m.SEDIMENT_OXYGEN_DEMAND(3) = 0.8 * kPerDay;
-  m.T2.Fill(14.0);  // multipliers strictly between their K values
-  // Aerobic water, water below the aerobic limit (0.1 g/m3) that still holds
-  // oxygen, and water without oxygen.
-  for (const Real dissolved_oxygen : {6.0, 0.05, 0.0}) {
-    const bool anoxic = dissolved_oxygen < m.KINETICS_DO_LIMIT;
-    m.DO.Fill(dissolved_oxygen);
-    KineticsUpdate(m);
-    const KineticsWork& w = m.kinetics;
-    for (Int i = 2; i <= 3; ++i) {
-      const Int kb = m.K_BOTTOM(i);
-      auto exposed = [&](Int k) {
-        return k == kb ? m.WIDTH(k, i) : m.WIDTH(k, i) - m.WIDTH(k + 1, i);
-      };
-      Real sod = 0.0, sod_expected = 0.0, uptake = 0.0, uptake_expected = 0.0;
-      for (Int k = kt; k <= kb; ++k) {
-        const Real v = CellVolume(m, k, i);
-        const Real area = exposed(k) * test::kSegmentLength;
-        sod += m.KF_SOD_DECAY(k, i) * v;
-        sod_expected += m.SEDIMENT_OXYGEN_DEMAND(i) * w.SOD_DECAY_MULTIPLIER(k, i) * area;
-        uptake += m.KF_NO3_SEDIMENT_UPTAKE(k, i) * v;
-        uptake_expected += m.NO3_SEDIMENT_UPTAKE_RATE(1) * w.DENITRIFICATION_MULTIPLIER(k, i) *
-                           m.NO3(k, i) * area;
-        // The nitrate the bed takes leaves the nitrate pool.
-        EXPECT_NEAR(m.NO3_SOURCE_SINK(k, i),
-                    m.KF_NH4_NITRIFICATION(k, i) - m.KF_NO3_DENITRIFICATION(k, i) -
-                        m.KF_NO3_ALGAL_GROWTH(k, i) - m.KF_NO3_EPIPHYTON_GROWTH(k, i) -
-                        m.KF_NO3_SEDIMENT_UPTAKE(k, i),
-                    1e-15 * m.NO3(k, i));
-        EXPECT_GT(m.KF_NO3_SEDIMENT_UPTAKE(k, i), 0.0);
-        // Releases of the anoxic bed, each at its own fraction.
-        const Real d = anoxic ? m.KF_SOD_DECAY(k, i) : 0.0;
-        EXPECT_EQ(m.KF_PO4_SOD_RELEASE(k, i), m.PO4_SEDIMENT_RELEASE_FRACTION(1) * d);
-        EXPECT_EQ(m.KF_NH4_SOD_RELEASE(k, i), m.NH4_SEDIMENT_RELEASE_FRACTION(1) * d);
-        EXPECT_EQ(m.KF_DSI_SOD_RELEASE(k, i), m.DSI_SEDIMENT_RELEASE_FRACTION(1) * d);
-        EXPECT_EQ(m.KF_FE_SEDIMENT_RELEASE(k, i), m.FE_SEDIMENT_RELEASE_FRACTION(1) * d);
-        // The bed takes oxygen while there is any.
-        EXPECT_EQ(m.KF_DO_SOD_UPTAKE(k, i), dissolved_oxygen > 0.0 ? m.KF_SOD_DECAY(k, i) : 0.0);
-        // Nitrification needs oxygen above the limit, denitrification its lack.
-        EXPECT_EQ(m.KF_NH4_NITRIFICATION(k, i) > 0.0, !anoxic);
-        EXPECT_EQ(m.KF_NO3_DENITRIFICATION(k, i) > 0.0, anoxic);
+  for (const bool level_bottom : {false, true}) {
+    SCOPED_TRACE(level_bottom ? "level bottom" : "no width below the bottom");
+    auto model = test::MakeKineticsModel({.segments = 2, .layers = 4, .uneven_layers = true});
+    Model& m = *model;
+    const Int kt = m.KT(1);
+    if (level_bottom) {
+      for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+        for (Int k = m.K_BOTTOM(i) + 1; k <= m.LAYER_COUNT; ++k)
+          m.WIDTH(k, i) = m.WIDTH(m.K_BOTTOM(i), i);
       }
-      EXPECT_NEAR(sod, sod_expected, 1e-12 * sod_expected) << "segment " << i;
-      EXPECT_NEAR(uptake, uptake_expected, 1e-12 * uptake_expected) << "segment " << i;
+    }
+    const Real no3[2][4] = {{0.5, 0.9, 1.4, 2.2}, {2.0, 1.1, 0.6, 0.3}};
+    for (Int i = 2; i <= 3; ++i) {
+      for (Int k = kt; k <= m.K_BOTTOM(i); ++k) m.NO3(k, i) = no3[i - 2][k - kt];
+    }
+    m.SEDIMENT_OXYGEN_DEMAND(3) = 0.8 * kPerDay;
+    m.T2.Fill(14.0);  // multipliers strictly between their K values
+    // Aerobic water, water below the aerobic limit (0.1 g/m3) that still holds
+    // oxygen, and water without oxygen.
+    for (const Real dissolved_oxygen : {6.0, 0.05, 0.0}) {
+      const bool anoxic = dissolved_oxygen < m.KINETICS_DO_LIMIT;
+      m.DO.Fill(dissolved_oxygen);
+      KineticsUpdate(m);
+      const KineticsWork& w = m.kinetics;
+      for (Int i = 2; i <= 3; ++i) {
+        const Int kb = m.K_BOTTOM(i);
+        auto exposed = [&](Int k) {
+          return k == kb ? m.WIDTH(k, i) : m.WIDTH(k, i) - m.WIDTH(k + 1, i);
+        };
+        Real sod = 0.0, sod_expected = 0.0, uptake = 0.0, uptake_expected = 0.0;
+        for (Int k = kt; k <= kb; ++k) {
+          const Real v = CellVolume(m, k, i);
+          const Real area = exposed(k) * test::kSegmentLength;
+          sod += m.KF_SOD_DECAY(k, i) * v;
+          sod_expected += m.SEDIMENT_OXYGEN_DEMAND(i) * w.SOD_DECAY_MULTIPLIER(k, i) * area;
+          uptake += m.KF_NO3_SEDIMENT_UPTAKE(k, i) * v;
+          uptake_expected += m.NO3_SEDIMENT_UPTAKE_RATE(1) * w.DENITRIFICATION_MULTIPLIER(k, i) *
+                             m.NO3(k, i) * area;
+          // The nitrate the bed takes leaves the nitrate pool.
+          EXPECT_NEAR(m.NO3_SOURCE_SINK(k, i),
+                      m.KF_NH4_NITRIFICATION(k, i) - m.KF_NO3_DENITRIFICATION(k, i) -
+                          m.KF_NO3_ALGAL_GROWTH(k, i) - m.KF_NO3_EPIPHYTON_GROWTH(k, i) -
+                          m.KF_NO3_SEDIMENT_UPTAKE(k, i),
+                      1e-15 * m.NO3(k, i));
+          EXPECT_GT(m.KF_NO3_SEDIMENT_UPTAKE(k, i), 0.0);
+          // Releases of the anoxic bed, each at its own fraction.
+          const Real d = anoxic ? m.KF_SOD_DECAY(k, i) : 0.0;
+          EXPECT_EQ(m.KF_PO4_SOD_RELEASE(k, i), m.PO4_SEDIMENT_RELEASE_FRACTION(1) * d);
+          EXPECT_EQ(m.KF_NH4_SOD_RELEASE(k, i), m.NH4_SEDIMENT_RELEASE_FRACTION(1) * d);
+          EXPECT_EQ(m.KF_DSI_SOD_RELEASE(k, i), m.DSI_SEDIMENT_RELEASE_FRACTION(1) * d);
+          EXPECT_EQ(m.KF_FE_SEDIMENT_RELEASE(k, i), m.FE_SEDIMENT_RELEASE_FRACTION(1) * d);
+          // The bed takes oxygen while there is any.
+          EXPECT_EQ(m.KF_DO_SOD_UPTAKE(k, i), dissolved_oxygen > 0.0 ? m.KF_SOD_DECAY(k, i) : 0.0);
+          // Nitrification needs oxygen above the limit, denitrification its lack.
+          EXPECT_EQ(m.KF_NH4_NITRIFICATION(k, i) > 0.0, !anoxic);
+          EXPECT_EQ(m.KF_NO3_DENITRIFICATION(k, i) > 0.0, anoxic);
+        }
+        EXPECT_NEAR(sod, sod_expected, 1e-12 * sod_expected) << "segment " << i;
+        EXPECT_NEAR(uptake, uptake_expected, 1e-12 * uptake_expected) << "segment " << i;
+      }
     }
   }
 }

@@ -112,5 +112,42 @@ TEST(DerivedConstituents, TotalsOfTheCell) {
   for (const auto& c : cases) EXPECT_NEAR(c.value, c.expected, 1e-12) << c.name;
 }
 
+// The same cell with a ratio of its own for every pool: organic matter, the
+// oxygen-demand group, the algae and the zooplankton each count with their
+// own carbon, nitrogen and phosphorus fractions.
+TEST(DerivedConstituents, TotalsWeighEachPoolByItsOwnRatio) {
+  auto model = test::MakeKineticsModel({.segments = 1, .layers = 1});
+  Model& m = *model;
+  const Int kt = m.KT(1);
+  m.ORGANIC_C_FRACTION(1) = 0.41;
+  m.ORGANIC_N_FRACTION(1) = 0.07;
+  m.ORGANIC_P_FRACTION(1) = 0.004;
+  m.CBOD_C_RATIO(1) = 0.38;
+  m.CBOD_N_RATIO(1) = 0.11;
+  m.CBOD_P_RATIO(1) = 0.009;
+  m.ALGAL_C_FRACTION(1) = 0.5;
+  m.ALGAL_N_FRACTION(1) = 0.085;
+  m.ALGAL_P_FRACTION(1) = 0.012;
+  m.ZOOPLANKTON_C_FRACTION = 0.47;
+  m.ZOOPLANKTON_N_FRACTION = 0.095;
+  m.ZOOPLANKTON_P_FRACTION = 0.015;
+  DerivedConstituents(m);
+  // Organic matter 11 (DOM 7, POM 4), CBOD 2, algae 1, zooplankton 0.2.
+  const Real ton = 0.07 * 11.0 + 0.11 * 2.0 + 0.085 * 1.0 + 0.095 * 0.2;
+  const Real top = 0.004 * 11.0 + 0.009 * 2.0 + 0.012 * 1.0 + 0.015 * 0.2;
+  const Real toc = 0.41 * 11.0 + 0.38 * 2.0 + 0.5 * 1.0 + 0.47 * 0.2;
+  const struct {
+    const char* name;
+    Real value, expected;
+  } cases[] = {
+      {"TON", m.TOTAL_ORGANIC_NITROGEN(kt, 2), ton},
+      {"TN", m.TOTAL_NITROGEN(kt, 2), ton + 0.7},
+      {"TOP", m.TOTAL_ORGANIC_PHOSPHORUS(kt, 2), top},
+      {"TP", m.TOTAL_PHOSPHORUS(kt, 2), top + 0.05},
+      {"TOC", m.TOTAL_ORGANIC_CARBON(kt, 2), toc},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(c.value, c.expected, 1e-12) << c.name;
+}
+
 }  // namespace
 }  // namespace rv

@@ -50,6 +50,36 @@ TEST(SedimentBudget, SlidingDownTheSlopeKeepsTheColumnMass) {
   EXPECT_NEAR((m.SEDIMENT(kb, i) - profile[kb - kt]) * CellVolume(m, kb, i), passed, 1e-12 * passed);
 }
 
+// Particulate organic matter settling onto the bottom that each cell exposes
+// (narrowing layers of uneven heights) enters the sediment at its sediment
+// equivalent: labile and refractory matter each weighted by its own decay
+// rate relative to the sediment's, three distinct rates and two distinct
+// profiles, so that one rate taken for the other shows.
+TEST(SedimentBudget, SettlingOrganicMatterArrivesAtItsDecayEquivalent) {
+  auto model = test::MakeKineticsModel({.segments = 1, .layers = 4, .uneven_layers = true});
+  Model& m = *model;
+  test::SelectBranch(m);
+  const Int kt = m.KT(1), i = 2, kb = m.K_BOTTOM(i);
+  m.LPOM_DECAY_RATE(1) = 0.08 * test::kPerDay;
+  m.RPOM_DECAY_RATE(1) = 0.003 * test::kPerDay;
+  m.SEDIMENT_DECAY_RATE(1) = 0.05 * test::kPerDay;
+  m.POM_SETTLING_VELOCITY(1) = 1.5 * test::kPerDay;
+  const Real labile[] = {0.8, 1.6, 2.9, 4.1};
+  const Real refractory[] = {6.0, 4.5, 2.2, 1.1};
+  for (Int k = kt; k <= kb; ++k) {
+    m.LPOM(k, i) = labile[k - kt];
+    m.RPOM(k, i) = refractory[k - kt];
+  }
+  KineticsSediment(m);
+  for (Int k = kt; k <= kb; ++k) {
+    SCOPED_TRACE(k);
+    const Real exposed = k == kb ? m.WIDTH(k, i) : m.WIDTH(k, i) - m.WIDTH(k + 1, i);
+    const Real equivalent = (labile[k - kt] * 0.08 + refractory[k - kt] * 0.003) / 0.05;
+    const Real landing = equivalent * m.POM_SETTLING_VELOCITY(1) * exposed * test::kSegmentLength;
+    EXPECT_NEAR(m.KF_SEDIMENT_LPOM_SETTLING(k, i) * CellVolume(m, k, i), landing, 1e-12 * landing);
+  }
+}
+
 // One step of the epiphyton and then of the kinetics: what the epiphyton
 // gain or lose of phosphorus and nitrogen the water (and, for the dead
 // epiphyton, the sediment) loses or gains, to round-off, in every cell.
