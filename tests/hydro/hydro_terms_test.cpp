@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,107 @@ TEST(MomentumTerms, SingleLayerManningFriction) {
   const Real radius = width * depth / perimeter;
   const Real expected = m.GRAVITY * 0.025 * 0.025 / std::cbrt(radius) * perimeter * 0.4 * 0.4;
   EXPECT_NEAR(m.BOUNDARY_FRICTION(kt, 4) / expected, 1.0, 1e-6);
+}
+
+// Lengths (m) of the active segments of a branch of five: uneven, so that a
+// length taken from the wrong segment or end shows.
+constexpr Real kUnevenLengths[] = {80.0, 230.0, 120.0, 310.0, 60.0};
+
+void UnevenLengths(Model& m) {
+  for (Int n = 0; n < 5; ++n)
+    m.SEGMENT_LENGTH(m.BRANCH_UPSTREAM_SEGMENT(1) + n) = kUnevenLengths[n];
+}
+
+// The fetch of a wind blowing down the branch is the length of water from
+// the upstream end to the downstream face of the segment, that of a wind
+// blowing up the branch the length from its upstream face to the
+// downstream end.
+TEST(WindForcing, FetchRunsFromTheEndTheWindComesFrom) {
+  BasinSpec spec;
+  spec.segments = 5;
+  auto owner = MakeBasin(spec, UnevenLengths);
+  Model& m = *owner;
+  m.WIND_SPEED(1) = 6.0;
+  const Int us = m.BRANCH_UPSTREAM_SEGMENT(1);
+  for (const Real phi : {0.3, std::numbers::pi - 0.3}) {
+    SCOPED_TRACE(phi);
+    m.PHI(1) = phi;  // the segments point along 0 rad
+    SelectHydroBranch(m, 1, 1);
+    WindForcing(m);
+    for (Int n = 0; n < 5; ++n) {
+      Real upstream = 0.0, downstream = 0.0;
+      for (Int j = 0; j < 5; ++j) (j <= n ? upstream : downstream) += kUnevenLengths[j];
+      downstream += kUnevenLengths[n];
+      EXPECT_EQ(m.FETCH_LENGTH(us + n), std::cos(phi) > 0.0 ? upstream : downstream)
+          << "segment " << us + n;
+    }
+  }
+}
+
+// The drag coefficient at the edges of its table: none below 1 m/s,
+// 0.0005 sqrt(W) from 1 m/s on, 0.0026 from 15 m/s on.  Measured at 10 m,
+// the wind is its own 10 m value.
+TEST(WindForcing, DragTableEdges) {
+  struct Case {
+    Real wind, drag;
+  };
+  const Case cases[] = {{0.0, 0.0},
+                        {0.999, 0.0},
+                        {1.0, 0.0005},
+                        {6.25, 0.00125},
+                        {14.999, 0.0005 * std::sqrt(14.999)},
+                        {15.0, 0.0026},
+                        {22.0, 0.0026}};
+  BasinSpec spec;
+  spec.segments = 3;
+  auto owner = MakeBasin(spec);
+  Model& m = *owner;
+  const Int i = m.CUS(1) + 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wind);
+    m.WIND_SPEED(1) = c.wind;
+    SelectHydroBranch(m, 1, 1);
+    WindForcing(m);
+    ASSERT_EQ(m.WIND_SPEED_10M(i), c.wind);
+    EXPECT_DOUBLE_EQ(m.WIND_DRAG_COEFFICIENT(i), c.drag);
+  }
+}
+
+// Horizontal dispersion of momentum over uneven segment lengths: a velocity
+// that grows linearly along the branch has none, one that grows with the
+// square of the distance has the viscosity times the face area times its
+// second derivative, in every layer (the face velocities sit at the
+// downstream faces of the segments, one segment length apart).
+TEST(MomentumTerms, DispersionFollowsTheCurvatureOverUnevenLengths) {
+  BasinSpec spec;
+  spec.segments = 5;
+  auto owner = MakeBasin(spec, UnevenLengths);
+  Model& m = *owner;
+  const Real ax = 1.7;
+  m.HORIZONTAL_VISCOSITY_COEFFICIENT(1) = ax;
+  const Int kt = m.KT(1), iu = m.CUS(1), id = m.BRANCH_DOWNSTREAM_SEGMENT(1);
+  std::vector<Real> x(static_cast<std::size_t>(m.SEGMENT_COUNT) + 1, 0.0);  // face positions, m
+  for (Int i = iu; i <= id; ++i)
+    x[static_cast<std::size_t>(i)] = x[static_cast<std::size_t>(i) - 1] + m.SEGMENT_LENGTH(i);
+  for (const bool square : {false, true}) {
+    SCOPED_TRACE(square ? "quadratic" : "linear");
+    // u = 0.05 + 2e-4 x, or 1e-6 x^2 (m/s).
+    for (Int i = iu - 1; i <= id; ++i) {
+      const Real xi = x[static_cast<std::size_t>(i)];
+      for (Int k = kt; k <= m.K_BOTTOM(i); ++k)
+        m.U(k, i) = square ? 1e-6 * xi * xi : 0.05 + 2e-4 * xi;
+    }
+    SelectHydroBranch(m, 1, 1);
+    MomentumTerms(m);
+    for (Int i = iu; i <= id - 1; ++i) {
+      for (Int k = kt; k <= m.K_BOTTOM_INTERFACE(i); ++k) {
+        const Real area = k == kt ? m.SURFACE_LAYER_AREA(i) : m.CELL_AREA(k, i);
+        const Real expected = square ? ax * area * 2e-6 : 0.0;
+        EXPECT_NEAR(m.HORIZONTAL_MOMENTUM_DISPERSION(k, i), expected, 1e-12 * ax * area * 2e-6)
+            << "layer " << k << ", face " << i;
+      }
+    }
+  }
 }
 
 // A face closed by barriers in every layer carries no flow; the step goes
