@@ -3,6 +3,7 @@
 // lies below the grid.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "../platform/test_support.h"
@@ -19,6 +20,14 @@ namespace {
 
 using testing::BasinSpec;
 using testing::MakeBasin;
+
+// Two branches of four segments side by side in one waterbody.
+std::unique_ptr<Model> TwoBranches() {
+  BasinSpec spec;
+  spec.segments = 4;
+  spec.branches = 2;
+  return MakeBasin(spec);
+}
 
 // The inflow of a branch of one segment fills it by exactly the inflow
 // volume; the outflow takes its share.
@@ -46,10 +55,7 @@ TEST(BranchEnds, SingleSegmentBranchCountsItsInflowOnce) {
 // A downstream head tied to a segment of another branch of the waterbody
 // reads the segment in use, which has moved from the one first given.
 TEST(BranchEnds, DownstreamInternalHeadReadsTheSegmentInUse) {
-  BasinSpec spec;
-  spec.segments = 4;
-  spec.branches = 2;
-  auto owner = MakeBasin(spec);
+  auto owner = TwoBranches();
   Model& m = *owner;
   const Int kt = m.KT(1);
   const Int fixed = m.BRANCH_UPSTREAM_SEGMENT(2);
@@ -73,14 +79,64 @@ TEST(BranchEnds, DownstreamInternalHeadReadsTheSegmentInUse) {
   }
 }
 
+// The upstream boundary column of branch 2 takes its water from segment 3
+// of branch 1, whose temperature at the start of the step (T2) and whose
+// current temperature differ from each other and from every other segment,
+// and whose bottom lies two layers above that of branch 2's first segment:
+// an internal head copies the current temperature of the joined segment
+// down to the boundary column's own bottom; a branch that continues
+// another one copies the joined segment's start-of-step temperature down
+// to the bottom of its first segment, and takes its inflow values from the
+// joined segment's surface cell.
+TEST(BranchEnds, UpstreamColumnTakesItsOwnSourceOfTheJoinedSegment) {
+  for (const bool internal_head : {true, false}) {
+    SCOPED_TRACE(internal_head ? "internal head" : "continuing branch");
+    auto owner = TwoBranches();
+    Model& m = *owner;
+    const Int kt = m.KT(1);
+    const Int s = 3;  // in branch 1
+    const Int iu = m.CUS(2);
+    m.ACTIVE_CONSTITUENT_COUNT = 1;
+    m.ACTIVE_CONSTITUENT_INDEX(1) = 1;
+    m.BRANCH_UPSTREAM_HEAD_BRANCH(2) = 1;
+    m.BRANCH_UPSTREAM_HEAD_SEGMENT(2) = s;
+    m.UPSTREAM_FLOW_BOUNDARY(2) = !internal_head;
+    m.UPSTREAM_FED_BY_BRANCH(2) = !internal_head;
+    m.UPSTREAM_HEAD_BOUNDARY(2) = internal_head;
+    m.UPSTREAM_INTERNAL_HEAD(2) = internal_head;
+    m.K_BOTTOM(s) = m.K_BOTTOM(iu) - 2;
+    m.K_BOTTOM(iu - 1) = internal_head ? m.K_BOTTOM(s) : m.K_BOTTOM(iu);
+    for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) {
+      for (Int k = 1; k <= m.LAYER_COUNT; ++k) {
+        m.T2(k, i) = i == s ? 20.0 + k : 4.0;
+        m.T_CURRENT(k, i) = i == s ? 30.0 + k : 4.0;
+        m.C_OLD(k, i, 1) = i == s ? 40.0 + k : 1.0;
+        m.T2(k, iu - 1) = m.T_CURRENT(k, iu - 1) = m.C_OLD(k, iu - 1, 1) = -1.0;
+      }
+    }
+    SelectHydroBranch(m, 1, 2);
+    BoundaryColumnsAndDensities(m);
+    const Int column = iu - 1;
+    const Int bottom = internal_head ? m.K_BOTTOM(s) : m.K_BOTTOM(iu);
+    for (Int k = kt; k <= m.K_BOTTOM(iu); ++k) {
+      SCOPED_TRACE(k);
+      const Real t = k > bottom ? -1.0 : (internal_head ? 30.0 : 20.0) + k;
+      EXPECT_EQ(m.T2(k, column), t);
+      EXPECT_EQ(m.T_CURRENT(k, column), t);
+      EXPECT_EQ(m.C_OLD(k, column, 1), k > bottom ? -1.0 : 40.0 + k);
+    }
+    if (!internal_head) {
+      EXPECT_EQ(m.TIN(2), 20.0 + kt);
+      EXPECT_EQ(m.CIN(1, 2), 40.0 + kt);
+    }
+  }
+}
+
 // The surface of the joined segment far below the bottom of the boundary
 // column: the run ends with a report instead of searching past the grid.
 TEST(BranchEnds, InternalHeadSurfaceBelowTheGrid) {
   testing::ScratchDirectory dir;
-  BasinSpec spec;
-  spec.segments = 4;
-  spec.branches = 2;
-  auto owner = MakeBasin(spec);
+  auto owner = TwoBranches();
   Model& m = *owner;
   testing::OpenMessageFiles(m);
   const Int s = 3;  // in branch 1

@@ -311,6 +311,30 @@ TEST(Geometry, CurrentUpstreamSegmentAndDownstreamHead) {
   EXPECT_EQ(m->MAX_ACTIVE_CELLS, 3 * 6 + 6);
 }
 
+// The boundary cell of an end tied to a segment of another branch of the
+// same waterbody reaches down to the shallower of the two joined columns:
+// branch 2 (segments 8 .. 9) starts at segment 3 of branch 1, which is three
+// layers shallower than segment 8, and ends at segment 4, which is deeper
+// than segment 9.
+TEST(Geometry, InternalHeadCellTakesTheShallowerBottom) {
+  GridSpec spec;
+  spec.segments = 10;
+  spec.branches = {{2, 5, 0.0, 0, 0, 1}, {8, 9, 0.0, 3, 4, 1}};
+  spec.waterbodies = {{1, 2, 0.0, 0}};
+  auto m = MakeGridModel(spec);
+  for (Int k = 7; k <= 9; ++k) m->WIDTH(k, 3) = 0.0;  // segment 3: layers 2 .. 6
+  for (Int k = 6; k <= 9; ++k) m->WIDTH(k, 9) = 0.0;  // segment 9: layers 2 .. 5
+  BuildGeometry(*m);
+  ASSERT_TRUE(m->UPSTREAM_INTERNAL_HEAD(2));
+  ASSERT_TRUE(m->DOWNSTREAM_INTERNAL_HEAD(2));
+  ASSERT_EQ(m->K_BOTTOM(3), 6);
+  ASSERT_EQ(m->K_BOTTOM(8), 9);
+  ASSERT_EQ(m->K_BOTTOM(9), 5);
+  ASSERT_EQ(m->K_BOTTOM(4), 9);
+  EXPECT_EQ(m->K_BOTTOM(7), 6);   // upstream boundary cell: segment 3's bottom
+  EXPECT_EQ(m->K_BOTTOM(10), 5);  // downstream boundary cell: segment 9's bottom
+}
+
 // The upstream boundary cell of a branch tied to a segment of another
 // waterbody takes the widths of the connected column at the common face:
 // where a layer band straddles two connected layers, their thickness-weighted

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "model/model.h"
 #include "step/step_flows.h"
 #include "step_fixture.h"
+#include "transport/density.h"
 
 namespace rv {
 namespace {
@@ -105,6 +107,47 @@ TEST(LateralFluxes, DensityPlacementTakesHalfACellAtMostWhileItSpreads) {
   EXPECT_NEAR(m.TRIBUTARY_LAYER_FRACTION(5, 1), 0.5 * m.CELL_VOLUME(5, kSegment) / volume, 1e-12);
   EXPECT_NEAR(m.TRIBUTARY_LAYER_FRACTION(6, 1), 0.25 * m.CELL_VOLUME(6, kSegment) / volume, 1e-12);
   EXPECT_EQ(m.TRIBUTARY_LAYER_FRACTION(7, 1), 0.0);
+}
+
+TEST(LateralFluxes, DensityPlacedInflowStartsInTheFirstLayerAsDenseAsItIs) {
+  // Layers 5 and 6 hold water of exactly the inflow's density, the layers
+  // above lighter and those below denser water: a small inflow enters
+  // layer 5, the first it is not denser than.
+  auto owner = MakeStepModel();
+  Model& m = *owner;
+  OneTributary(m, 0.01, 12.0, " DENSITY");
+  for (Int jc = 1; jc <= m.CONSTITUENT_COUNT; ++jc) m.CTR(jc, 1) = 0.0;
+  const Real r = WaterDensity(m, 12.0, 0.0, 0.0);
+  for (Int k = 1; k <= m.LAYER_COUNT; ++k)
+    m.RHO(k, kSegment) = k < 5 ? r - 0.5 + 0.1 * k : (k <= 6 ? r : r + 0.4);
+  LateralFluxes(m);
+  EXPECT_EQ(m.K_TRIBUTARY_TOP(1), 5);
+  EXPECT_EQ(m.K_TRIBUTARY_BOTTOM(1), 5);
+  EXPECT_EQ(m.TRIBUTARY_LAYER_FRACTION(5, 1), 1.0);
+  EXPECT_EQ(m.Q_SOURCE_SINK(5, kSegment), 0.01);
+}
+
+TEST(LateralFluxes, WithdrawalAboveTheCurrentUpstreamSegmentDrawsFromIt) {
+  // Segment 7 has left branch 2, whose current upstream segment is now 8: a
+  // withdrawal given at segment 7 draws its whole flow from segment 8.
+  auto owner = MakeStepModel();
+  Model& m = *owner;
+  m.WITHDRAWALS_ON = true;
+  m.WITHDRAWAL_COUNT = 1;  // the first slot
+  m.WITHDRAWAL_BRANCH(1) = 2;
+  m.IWD(1) = 7;
+  m.QWD(1) = 3.0;
+  m.EWD(1) = 3.0;
+  m.K_WITHDRAWAL_TOP_LIMIT(1) = 2;
+  m.K_WITHDRAWAL_BOTTOM_LIMIT(1) = 7;
+  m.CUS(2) = 8;
+  LateralFluxes(m);
+  Real drawn = 0.0;
+  for (Int k = 1; k <= m.LAYER_COUNT; ++k) {
+    EXPECT_EQ(m.Q_SOURCE_SINK(k, 7), 0.0) << k;
+    drawn -= m.Q_SOURCE_SINK(k, 8);
+  }
+  EXPECT_NEAR(drawn, 3.0, 1e-12);
 }
 
 TEST(LateralFluxes, RawNegativeSolidsDoNotMakeATributaryLighter) {
@@ -212,9 +255,20 @@ namespace {
 TEST(LateralFluxes, InternalHeadWithinTheWaterbodyMovesItsLastVolumes) {
   // Branch 2's upstream end is tied to segment 3 of branch 1, in the same
   // waterbody: the volumes through that end in the last step leave segment
-  // 3, unless the two branches continue each other end to end.
-  for (const bool continued : {false, true}) {
-    SCOPED_TRACE(continued ? "continued" : "side segment");
+  // 3, unless the two branches continue each other end to end.  The
+  // boundary column reaches down to the shallower of the two joined
+  // segments: once both equally deep, once with the joined segment two
+  // layers shallower and once two layers deeper than the branch's first.
+  struct Case {
+    const char* what;
+    bool continued;
+    Int joined_bottom_shift;  // layers, relative to segment 7's bottom
+  };
+  for (const Case& c :
+       {Case{"side segment", false, 0}, Case{"continued", true, 0},
+        Case{"shallower side segment", false, -2}, Case{"deeper side segment", false, 2}}) {
+    SCOPED_TRACE(c.what);
+    const bool continued = c.continued;
     auto owner = MakeStepModel();
     Model& m = *owner;
     const Int joined = continued ? 4 : 3;
@@ -222,7 +276,9 @@ TEST(LateralFluxes, InternalHeadWithinTheWaterbodyMovesItsLastVolumes) {
     m.BRANCH_UPSTREAM_HEAD_BRANCH(2) = 1;
     m.BRANCH_UPSTREAM_HEAD_SEGMENT(2) = joined;
     if (continued) m.BRANCH_DOWNSTREAM_HEAD_SEGMENT(1) = 7;
-    m.K_BOTTOM(6) = m.K_BOTTOM(7);
+    if (c.joined_bottom_shift > 0) m.K_BOTTOM(7) -= c.joined_bottom_shift;
+    m.K_BOTTOM(joined) = m.K_BOTTOM(7) + c.joined_bottom_shift;
+    m.K_BOTTOM(6) = std::min(m.K_BOTTOM(7), m.K_BOTTOM(joined));
     for (Int k = 1; k <= m.LAYER_COUNT; ++k) m.VOLUME_UPSTREAM_HEAD(k, 2) = 60.0 * k;
     LateralFluxes(m);
     Real moved = 0.0;

@@ -146,30 +146,42 @@ TEST(Connections, DownstreamRemapDropsStraddlingLayersBelowTheNextSegmentsBottom
 }
 
 TEST(Connections, RemappedHeadFlowsSumToTheBranchLayerFlows) {
-  // The branch's 1.0 m layers against 0.7 m layers of a deeper joined column.
-  for (bool downstream : {false, true}) {
-    SCOPED_TRACE(downstream ? "downstream" : "upstream");
-    auto m = MakeJoined({10.0, 0.7, 2, 11, 5.0}, {10.0, 1.0, 2, 6, 5.0});
-    Real total = 0.0;
-    for (Int k = 2; k <= 6; ++k) {
-      const Real v = 30.0 * k - 100.0;  // mixed directions
-      (downstream ? m->VOLUME_DOWNSTREAM_HEAD : m->VOLUME_UPSTREAM_HEAD)(k, 2) = v;
-      total += v / m->DLT;
+  // The branch's 1.0 m layers against 0.7 m layers of a deeper joined column,
+  // once with the water at the top of the branch's surface layer and once
+  // 0.35 m below it, so that the surface layer holds 0.65 m of water and
+  // differs from the layers below.
+  for (const Real drop : {0.0, 0.35}) {
+    for (bool downstream : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (downstream ? "downstream" : "upstream") << ", surface "
+                                        << drop << " m below the top of its layer");
+      auto m = MakeJoined({10.0, 0.7, 2, 11, 5.0}, {10.0, 1.0, 2, 6, 5.0});
+      for (Int i = fixtures::FirstSegment(2) - 1; i <= fixtures::LastSegment(2) + 1; ++i) {
+        m->Z(i) = drop;
+        m->SURFACE_LAYER_THICKNESS(i) = 1.0 - drop;
+        m->SURFACE_LAYER_AREA(i) = 5.0 * (1.0 - drop);
+        m->BHRKT1(i) = 5.0 * (1.0 - drop);
+      }
+      Real total = 0.0;
+      for (Int k = 2; k <= 6; ++k) {
+        const Real v = 30.0 * k - 100.0;  // mixed directions
+        (downstream ? m->VOLUME_DOWNSTREAM_HEAD : m->VOLUME_UPSTREAM_HEAD)(k, 2) = v;
+        total += v / m->DLT;
+      }
+      if (downstream) {
+        RemapDownstreamHeadFlows(*m);
+      } else {
+        RemapUpstreamHeadFlows(*m);
+      }
+      const auto& stored = downstream ? m->connections.DOWNSTREAM_HEAD_LAYER_FLOW
+                                      : m->connections.UPSTREAM_HEAD_LAYER_FLOW;
+      Real sum = 0.0, source_sink = 0.0;
+      for (Int k = 1; k <= fixtures::kLayers; ++k) {
+        sum += stored(k, 2);
+        source_sink += m->Q_SOURCE_SINK(k, kJoined);
+      }
+      EXPECT_NEAR(sum, total, 1e-12);
+      EXPECT_NEAR(source_sink, downstream ? total : -total, 1e-12);
     }
-    if (downstream) {
-      RemapDownstreamHeadFlows(*m);
-    } else {
-      RemapUpstreamHeadFlows(*m);
-    }
-    const auto& stored = downstream ? m->connections.DOWNSTREAM_HEAD_LAYER_FLOW
-                                    : m->connections.UPSTREAM_HEAD_LAYER_FLOW;
-    Real sum = 0.0, source_sink = 0.0;
-    for (Int k = 1; k <= fixtures::kLayers; ++k) {
-      sum += stored(k, 2);
-      source_sink += m->Q_SOURCE_SINK(k, kJoined);
-    }
-    EXPECT_NEAR(sum, total, 1e-12);
-    EXPECT_NEAR(source_sink, downstream ? total : -total, 1e-12);
   }
 }
 
