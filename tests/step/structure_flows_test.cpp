@@ -176,6 +176,15 @@ const std::vector<DeviceCase>& DeviceCases() {
          m.Q_PUMP(1) = 2.0;
        },
        true, false, 1, 0},
+      {"outlet and a lateral pump from the other waterbody, both into one upstream inflow",
+       [](Model& m) {
+         Pump(m, true, 13, 7);
+         SetUpDevices(m);
+         m.Q_PUMP(1) = 2.0;
+         m.QSTR(1, 1) = 5.0;
+         m.OUTFLOW_RECEIVING_BRANCH(1) = 2;
+       },
+       true, false, 1, 0},
       {"lateral pump above the branch's current upstream segment",
        [](Model& m) {
          Pump(m, true, 2, 8);
@@ -303,6 +312,39 @@ TEST(StructureFlows, EveryDeviceDeliversWhatItTakesOnce) {
     EXPECT_TRUE(AllFinite(m.C_BRANCH_OUTFLOW));
     EXPECT_TRUE(AllFinite(m.TTR));
     EXPECT_TRUE(AllFinite(m.CTR));
+  }
+}
+
+// An in-line pump at the downstream end of a sloped branch reads the water
+// level at the segment's downstream face, half a segment (2 m at a slope of
+// 0.004 over 1000 m) below the level at its centre; it runs from exactly its
+// switch-on level up.
+TEST(StructureFlows, InLinePumpOfASlopedBranchSwitchesOnAtItsLevel) {
+  struct Case {
+    const char* what;
+    Real on_above_face;  // switch-on level above the level at the downstream face, m
+    bool runs;
+  };
+  for (const Case& c :
+       {Case{"exactly at the switch-on level", 0.0, true}, Case{"just below it", 0.001, false},
+        Case{"below it, above the centre level less 2 m", 1.0, false}}) {
+    SCOPED_TRACE(c.what);
+    auto owner = MakeStepModel();
+    Model& m = *owner;
+    Pump(m, false, 4, 7);
+    SetUpDevices(m);
+    m.SIN_BRANCH_SLOPE(1) = 0.004;
+    m.COS_BRANCH_SLOPE(1) = std::sqrt(1.0 - 0.004 * 0.004);
+    const Int kt = m.KT(1);
+    const Real face = m.EL_LAYER_TOP(kt, 4) - m.Z(4) * m.COS_BRANCH_SLOPE(1) -
+                      0.5 * m.SEGMENT_LENGTH(4) * m.SIN_BRANCH_SLOPE(1);
+    ASSERT_NEAR(face, 3.5, 1e-3);
+    m.EL_PUMP_ON(1) = face + c.on_above_face;
+    m.EL_PUMP_OFF(1) = face - 1.0;
+    m.Q_PUMP(1) = 2.0;
+    StructureFlows(m);
+    EXPECT_EQ(m.PUMP_RUNNING(1), c.runs);
+    ExpectSame(Taken(m).volume, c.runs ? 2.0 : 0.0, "volume pumped");
   }
 }
 
