@@ -209,6 +209,53 @@ TEST(EquilibriumTemperature, SolvesTheBalanceWhereTheReplacementsSwing) {
   }
 }
 
+// The replacements of the equilibrium balance as they are defined, from the
+// dew point: each estimate gives the coefficient K and the next estimate;
+// they stop on an estimate within 0.05 F of the one before (keeping that
+// one) or after the tenth replacement.  Returns the estimate kept (C), sets
+// its exchange coefficient (m/s), the number of replacements made and
+// whether the last estimate settled.
+Real TheReplacements(const Model& m, Real& cshe, int& replacements, bool& settled) {
+  const Real td = 1.8 * m.TDEW(1) + 32.0, ta = 1.8 * m.TAIR(1) + 32.0;
+  const Real u2 = WindAtTwoMetres(m, 1, 3) * 2.23714;
+  const Real fw = 7.60796 * m.WIND_FUNCTION_A(1) + 1.520411 * m.WIND_FUNCTION_B(1) * u2 * u2;
+  const Real sw = m.SRON(1) * m.SHADE(3) * 7.60796;
+  const Real ra = 3.1872e-8 * std::pow(ta + 459.67, 4);
+  Real et = td, k = 0.0;
+  for (replacements = 0;; ++replacements) {
+    const Real t = 0.5 * (td + et);
+    const Real beta = 0.255 - 0.0085 * t + 0.000204 * t * t;
+    k = (beta + 0.26) * fw + 15.7;
+    const Real en =
+        (beta * td + 0.26 * ta) * (k - 15.7) / ((beta + 0.26) * k) + (sw + ra - 1801.0) / k;
+    settled = std::abs(en - et) <= 0.05;
+    if (settled || replacements == 10) break;
+    et = en;
+  }
+  cshe = k * 0.23659 / m.VOLUMETRIC_HEAT_CAPACITY;
+  return (et - 32.0) / 1.8;
+}
+
+// Sun and a light wind whose replacements settle on the last one allowed:
+// the estimate after the tenth replacement is within 0.05 F of the next and
+// is kept as it is.
+TEST(EquilibriumTemperature, SettlingOnTheTenthReplacementKeepsItsEstimate) {
+  auto m = MakeWeather();
+  m->TAIR(1) = 30.0;
+  m->TDEW(1) = 10.0;
+  m->WIND_SPEED(1) = 0.8;
+  m->SRON(1) = 470.0;
+  Real cshe = 0.0;
+  int replacements = 0;
+  bool settled = false;
+  const Real et = TheReplacements(*m, cshe, replacements, settled);
+  ASSERT_EQ(replacements, 10);
+  ASSERT_TRUE(settled);
+  EquilibriumTemperature(*m);
+  EXPECT_NEAR(m->ET(3), et, 1e-12);
+  EXPECT_NEAR(m->CSHE(3), cshe, 1e-12 * cshe);
+}
+
 TEST(SurfaceHeatTerms, VapourPressureAndFluxes) {
   // Saturation vapour pressure over water and ice, mm of mercury (tables).
   EXPECT_NEAR(SaturationVapourPressure(20.0), 17.535, 0.01);

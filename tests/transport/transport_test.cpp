@@ -669,6 +669,104 @@ TEST(Transport, VerticalFaceValuesAreExactForALinearProfile) {
   }
 }
 
+TEST(Transport, UltimateUpwardBelowTheSurfaceLayerUsesTheNominalSpacing) {
+  // Upward flow through the interface below the surface layer, in a column
+  // whose surface layer (0.9 m of a 1.4 m layer) and the two layers below it
+  // (0.8 m and 2.0 m) all differ, so that the nominal spacings below the
+  // surface layer (1.1 m) and below the next layer (1.4 m) differ: the
+  // limited face value is formed from the QUICKEST value with the ratio and
+  // curvature factors of the surface-layer spacing against the nominal one.
+  const Real hs = 0.9, dlt = 200.0;
+  const Real heights[] = {1.4, 1.4, 0.8, 2.0, 1.0, 1.2, 1.0};  // rows 1 .. 7, m
+  struct Profile {
+    Real top, middle, bottom;  // the surface layer and the two below
+    Real courant;              // |W| dt / spacing
+  };
+  const Profile profiles[] = {{1.0, 3.0, 2.5, 0.3}, {5.0, 1.0, 4.0, 0.6}, {2.0, 2.5, 6.0, 0.2},
+                              {0.5, 4.0, 4.2, 0.8}, {3.0, 2.0, 2.2, 0.5}, {6.0, 1.5, 1.0, 0.9}};
+  for (const Profile& p : profiles) {
+    SCOPED_TRACE(::testing::Message()
+                 << p.top << " " << p.middle << " " << p.bottom << " c " << p.courant);
+    Real face[2] = {};  // QUICKEST, ULTIMATE
+    Real w = 0.0, cour = 0.0;
+    for (Scheme scheme : {Scheme::kQuickest, Scheme::kUltimate}) {
+      auto m = MakeBranchModel(BranchSpec{1, 5, 100.0, 1.0, 10.0});
+      for (Int layer = 1; layer <= m->LAYER_COUNT; ++layer)
+        m->LAYER_HEIGHT(layer, 1) = heights[layer - 1];
+      RefreshGeometry(*m);
+      SetScheme(*m, scheme);
+      m->DLT = dlt;
+      const Int i = 2, kt = Kt(*m);
+      const Real as = 0.5 * (hs + heights[kt]);  // centres of the surface layer and the next
+      m->SURFACE_LAYER_THICKNESS_NEW(i) = hs;
+      m->SURFACE_LAYER_CENTRE_SPACING(i) = as;
+      Array<Real, 2> field;
+      field.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
+      field.Fill(7.0);
+      field(kt, i) = p.top;
+      field(kt + 1, i) = p.middle;
+      field(kt + 2, i) = p.bottom;
+      w = -p.courant * as / dlt;
+      cour = dlt * w / as;
+      m->W(kt, i) = w;
+      VerticalTerms(*m, field, kt);
+      face[scheme == Scheme::kUltimate] = -m->transport.VERTICAL_FACE_FLUX(kt, i) / w;
+    }
+    // Direction 2: the donor is the layer below the surface layer; cells in
+    // index order c1 (surface), c2 (donor), c3 (upstream, the layer below).
+    const Real a_kt = 0.5 * (heights[1] + heights[2]);  // nominal spacing below layer KT
+    const Real as = 0.5 * (hs + heights[2]);
+    const Real hd = heights[2];
+    const LimiterFactors f{as / a_kt, 2.0 * hd * hd / ((as + a_kt) * a_kt),
+                           -2.0 * hd * hd / (as * a_kt), 2.0 * hd * hd / ((as + a_kt) * as)};
+    const Real limited =
+        UltimateFaceValue(w, cour, p.top, p.middle, p.bottom, p.bottom, p.top, face[0], f);
+    EXPECT_NEAR(face[1], limited, 1e-12 * std::abs(limited) + 1e-15);
+  }
+}
+
+TEST(Transport, FlowTowardLowerIndexReversingBeyondTheUpstreamCell) {
+  // Face between segments 3 and 4 with flow toward lower index; the water
+  // of its upstream cell 5 flows on toward segment 6 when the face beyond
+  // cell 5 carries flow toward higher index, and then cell 5 is no upstream
+  // value of the face: the face term does not depend on it.  When that face
+  // also carries flow toward lower index, it does.
+  for (Scheme scheme : {Scheme::kQuickest, Scheme::kUltimate}) {
+    for (const Real beyond : {0.02, 0.0, -0.02}) {  // U at the face between segments 5 and 6, m/s
+      SCOPED_TRACE(::testing::Message() << SchemeName(scheme) << ", beyond " << beyond);
+      const Real lengths[] = {100.0, 70.0, 130.0, 90.0, 160.0, 60.0, 110.0, 100.0};
+      Real term[2] = {};
+      for (int variant = 0; variant < 2; ++variant) {
+        auto m = MakeBranchModel(BranchSpec{6, 2, 100.0, 1.0, 10.0});
+        for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) m->SEGMENT_LENGTH(i) = lengths[i - 1];
+        RefreshGeometry(*m);
+        SetScheme(*m, scheme);
+        m->DLT = 300.0;
+        const Real u[] = {0.0, -0.03, -0.05, -0.04, beyond, 0.03, 0.0, 0.0};  // faces 1 .. 8
+        SetFaces(*m, 0.5, [&](Int, Int i) { return u[i - 1]; });
+        Array<Real, 2> field;
+        field.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
+        const Real profile[] = {1.0, 1.5, 2.5, 4.0, 5.5, 6.5, 7.0, 7.2};
+        for (Int i = 1; i <= m->SEGMENT_COUNT; ++i) {
+          for (Int k = 1; k <= m->LAYER_COUNT; ++k) field(k, i) = profile[i - 1];
+        }
+        if (variant == 1) {
+          for (Int k = 1; k <= m->LAYER_COUNT; ++k) field(k, 5) += 1.0;
+        }
+        SelectBranch(*m, Kt(*m));
+        m->transport.TRANSPORT_FIELD_OLD.Aim(field);
+        TransportHorizontalTerms(*m);
+        term[variant] = m->HORIZONTAL_FACE_FLUX(Kt(*m), 3);
+      }
+      if (beyond >= 0.0) {
+        EXPECT_EQ(term[1], term[0]);
+      } else {
+        EXPECT_GT(std::abs(term[1] - term[0]), 1e-6);
+      }
+    }
+  }
+}
+
 TEST(Transport, SurfaceRowsDependOnlyOnTheirOwnColumn) {
   // The surface rises from layer 3 to layer 2: the terms at layer 2 must be
   // those of a model that never had its surface at layer 3.
