@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "../setup/tables_fixture.h"
 #include "input/control_input.h"
 #include "input/restart_records.h"
 #include "output/outputs.h"
 #include "platform/free_format.h"
-#include "../setup/tables_fixture.h"
 
 namespace rv {
 namespace {
@@ -118,6 +121,237 @@ TEST(RestartOutput, TheLaterStateOfADayReplacesTheEarlier) {
   ASSERT_TRUE(later->restart.CARRIED_STATE_READ);
   PutBackCarriedState(*later);
   EXPECT_EQ(later->Q_PIPE_OLD(1), -0.75);
+}
+
+// The items of the twelve records of a restart file as the file layout
+// defines them, in file order, each item a whole array in storage order
+// (or one scalar), with its kind.
+class RecordLayout {
+ public:
+  struct Item {
+    int record;
+    std::string name;
+    char kind;  // 'I' integer, 'R' real, 'L' logical
+    Int* ints = nullptr;
+    Real* reals = nullptr;
+    Logical* logicals = nullptr;
+    std::size_t size = 1;
+  };
+  void Record(int record) { record_ = record; }
+  void Add(const char* name, Int& v) { items_.push_back({record_, name, 'I', &v}); }
+  void Add(const char* name, Real& v) { items_.push_back({record_, name, 'R', nullptr, &v}); }
+  template <int N>
+  void Add(const char* name, Indexed<Int, N>& a) {
+    items_.push_back(
+        {record_, name, 'I', a.Data(), nullptr, nullptr, static_cast<std::size_t>(a.Size())});
+  }
+  template <int N>
+  void Add(const char* name, Indexed<Real, N>& a) {
+    items_.push_back(
+        {record_, name, 'R', nullptr, a.Data(), nullptr, static_cast<std::size_t>(a.Size())});
+  }
+  template <int N>
+  void Add(const char* name, Indexed<Logical, N>& a) {
+    items_.push_back(
+        {record_, name, 'L', nullptr, nullptr, a.Data(), static_cast<std::size_t>(a.Size())});
+  }
+  const std::vector<Item>& Items() const { return items_; }
+
+ private:
+  int record_ = 0;
+  std::vector<Item> items_;
+};
+
+RecordLayout LayoutOf(Model& m) {
+  RecordLayout r;
+  r.Record(1);
+  r.Add("NIT", m.NIT);
+  r.Add("NV", m.NV);
+  r.Add("KMIN", m.KMIN);
+  r.Add("IMIN", m.IMIN);
+  r.Add("KLIM", m.KLIM);
+  r.Add("ILIM", m.ILIM);
+  r.Add("PROFILE_COUNT", m.PROFILE_COUNT);
+  r.Record(2);
+  r.Add("DLT_LIST_INDEX", m.DLT_LIST_INDEX);
+  r.Add("SNAPSHOT_DATE_INDEX", m.SNAPSHOT_DATE_INDEX);
+  r.Add("TIME_SERIES_DATE_INDEX", m.TIME_SERIES_DATE_INDEX);
+  r.Add("VECTOR_DATE_INDEX", m.VECTOR_DATE_INDEX);
+  r.Add("PROFILE_DATE_INDEX", m.PROFILE_DATE_INDEX);
+  r.Add("CONTOUR_DATE_INDEX", m.CONTOUR_DATE_INDEX);
+  r.Add("SPREADSHEET_DATE_INDEX", m.SPREADSHEET_DATE_INDEX);
+  r.Add("RESTART_DATE_INDEX", m.RESTART_DATE_INDEX);
+  r.Add("SCREEN_DATE_INDEX", m.SCREEN_DATE_INDEX);
+  r.Add("FLUX_DATE_INDEX", m.FLUX_DATE_INDEX);
+  r.Record(3);
+  r.Add("JDAY", m.JDAY);
+  r.Add("CALENDAR_YEAR", m.CALENDAR_YEAR);
+  r.Add("MODEL_TIME_SECONDS", m.MODEL_TIME_SECONDS);
+  r.Add("FLUX_SUM_TIME", m.FLUX_SUM_TIME);
+  r.Add("DLT", m.DLT);
+  r.Add("DLTAV", m.DLTAV);
+  r.Add("DLT_UNCAPPED", m.DLT_UNCAPPED);
+  r.Add("MINDLT", m.MINDLT);
+  r.Add("JDMIN", m.JDMIN);
+  r.Add("DLT_STABLE", m.DLT_STABLE);
+  r.Record(4);
+  r.Add("NEXT_SNAPSHOT_DATE", m.NEXT_SNAPSHOT_DATE);
+  r.Add("NEXT_TIME_SERIES_DAY", m.NEXT_TIME_SERIES_DAY);
+  r.Add("NEXT_PROFILE_DATE", m.NEXT_PROFILE_DATE);
+  r.Add("NEXT_CONTOUR_DATE", m.NEXT_CONTOUR_DATE);
+  r.Add("NEXT_VECTOR_DATE", m.NEXT_VECTOR_DATE);
+  r.Add("NEXT_RESTART_DAY", m.NEXT_RESTART_DAY);
+  r.Add("NEXT_SCREEN_DATE", m.NEXT_SCREEN_DATE);
+  r.Add("NEXT_SPREADSHEET_DATE", m.NEXT_SPREADSHEET_DATE);
+  r.Add("NEXT_FLUX_DATE", m.NEXT_FLUX_DATE);
+  r.Record(5);
+  r.Add("VOL_UPSTREAM_INFLOW", m.VOL_UPSTREAM_INFLOW);
+  r.Add("VOL_DOWNSTREAM_OUTFLOW", m.VOL_DOWNSTREAM_OUTFLOW);
+  r.Add("VOL_UPSTREAM_HEAD", m.VOL_UPSTREAM_HEAD);
+  r.Add("VOL_DOWNSTREAM_HEAD", m.VOL_DOWNSTREAM_HEAD);
+  r.Add("VOL_PRECIPITATION", m.VOL_PRECIPITATION);
+  r.Add("VOL_TRIBUTARY", m.VOL_TRIBUTARY);
+  r.Add("VOL_DISTRIBUTED_TRIBUTARY", m.VOL_DISTRIBUTED_TRIBUTARY);
+  r.Add("VOL_WITHDRAWAL", m.VOL_WITHDRAWAL);
+  r.Add("VOLEV", m.VOLEV);
+  r.Add("VOLSBR", m.VOLSBR);
+  r.Add("CMBRT", m.CMBRT);
+  r.Add("VOLTR", m.VOLTR);
+  r.Add("VOLSR", m.VOLSR);
+  r.Record(6);
+  r.Add("HEAT_EVAPORATION", m.HEAT_EVAPORATION);
+  r.Add("HEAT_PRECIPITATION", m.HEAT_PRECIPITATION);
+  r.Add("HEAT_TRIBUTARY", m.HEAT_TRIBUTARY);
+  r.Add("HEAT_DISTRIBUTED_TRIBUTARY", m.HEAT_DISTRIBUTED_TRIBUTARY);
+  r.Add("HEAT_WITHDRAWAL", m.HEAT_WITHDRAWAL);
+  r.Add("HEAT_UPSTREAM_HEAD", m.HEAT_UPSTREAM_HEAD);
+  r.Add("HEAT_DOWNSTREAM_HEAD", m.HEAT_DOWNSTREAM_HEAD);
+  r.Add("HEAT_UPSTREAM_INFLOW", m.HEAT_UPSTREAM_INFLOW);
+  r.Add("HEAT_DOWNSTREAM_OUTFLOW", m.HEAT_DOWNSTREAM_OUTFLOW);
+  r.Add("HEAT_SURFACE_EXCHANGE", m.HEAT_SURFACE_EXCHANGE);
+  r.Add("HEAT_SEDIMENT", m.HEAT_SEDIMENT);
+  r.Add("HEAT_ICE", m.HEAT_ICE);
+  r.Add("ESBR", m.ESBR);
+  r.Add("ETBR", m.ETBR);
+  r.Add("BRANCH_INITIAL_HEAT", m.BRANCH_INITIAL_HEAT);
+  r.Record(7);
+  r.Add("T_VOLUME_UPSTREAM_HEAD", m.T_VOLUME_UPSTREAM_HEAD);
+  r.Add("T_VOLUME_DOWNSTREAM_HEAD", m.T_VOLUME_DOWNSTREAM_HEAD);
+  r.Add("C_VOLUME_UPSTREAM_HEAD", m.C_VOLUME_UPSTREAM_HEAD);
+  r.Add("C_VOLUME_DOWNSTREAM_HEAD", m.C_VOLUME_DOWNSTREAM_HEAD);
+  r.Add("VOLUME_UPSTREAM_HEAD", m.VOLUME_UPSTREAM_HEAD);
+  r.Add("VOLUME_DOWNSTREAM_HEAD", m.VOLUME_DOWNSTREAM_HEAD);
+  r.Record(8);
+  r.Add("Z", m.Z);
+  r.Add("Z_SAVED", m.Z_SAVED);
+  r.Add("ELWS", m.ELWS);
+  r.Add("SURFACE_LAYER_CENTRE_SPACING_SAVED", m.SURFACE_LAYER_CENTRE_SPACING_SAVED);
+  r.Record(9);
+  r.Add("KT", m.KT);
+  r.Add("K_TOP_SEGMENT", m.K_TOP_SEGMENT);
+  r.Add("K_TOP_SEGMENT_SAVED", m.K_TOP_SEGMENT_SAVED);
+  r.Add("SURFACE_LAYER_WIDTH_SAVED", m.SURFACE_LAYER_WIDTH_SAVED);
+  r.Record(10);
+  r.Add("ICE_COVER", m.ICE_COVER);
+  r.Add("ICETH", m.ICETH);
+  r.Record(11);
+  r.Add("U", m.U);
+  r.Add("W", m.W);
+  r.Add("U_SAVED", m.U_SAVED);
+  r.Add("W_SAVED", m.W_SAVED);
+  r.Add("AZ", m.AZ);
+  r.Add("AZ_SAVED", m.AZ_SAVED);
+  r.Record(12);
+  r.Add("T2", m.T2);
+  r.Add("T_CURRENT", m.T_CURRENT);
+  r.Add("C_NEW", m.C_NEW);
+  r.Add("C_CURRENT", m.C_CURRENT);
+  r.Add("C_OLD", m.C_OLD);
+  r.Add("EPI", m.EPI);
+  r.Add("SEDIMENT", m.SEDIMENT);
+  r.Add("KINETIC_FLUX_SUM", m.KINETIC_FLUX_SUM);
+  r.Add("VIOLATION_COUNT", m.VIOLATION_COUNT);
+  r.Add("C_KINETIC_SOURCE_SINK", m.C_KINETIC_SOURCE_SINK);
+  return r;
+}
+
+// A restart file checked against the layout, not only read back: every
+// item of every record holds values of its own (item n, element e), so that
+// two items in the wrong order, an item of the wrong kind or size, or a
+// record that does not start on a new line shows.
+TEST(RestartOutput, RecordsFollowTheirLayout) {
+  testing::WorkIn dir;
+  auto owner = RestartDeck();
+  Model& m = *owner;
+  const RecordLayout layout = LayoutOf(m);
+  std::size_t n = 0;
+  for (const auto& item : layout.Items()) {
+    ++n;
+    for (std::size_t e = 0; e < item.size; ++e) {
+      const Int whole = static_cast<Int>(1000 * n + e);
+      if (item.kind == 'I') item.ints[e] = whole;
+      if (item.kind == 'R') item.reals[e] = static_cast<Real>(whole) + 0.375;
+      if (item.kind == 'L') item.logicals[e] = (n + e) % 3 == 0;
+    }
+  }
+  // The schedule of the output: due on day 12.5; it moves on by a quarter
+  // day before the records are written.
+  m.JDAY = 12.5;
+  m.NEXT_RESTART_DAY = 12.5;
+  m.RESTART_DATE_INDEX = 1;
+  WriteRestart(m);
+
+  // The values of the file, each with its line.
+  std::istringstream text(TempDir::Read("rso12.opt"));
+  struct Token {
+    std::string text;
+    int line;
+    bool first_of_line;
+  };
+  std::vector<Token> tokens;
+  std::string line;
+  for (int number = 1; std::getline(text, line); ++number) {
+    std::istringstream words(line);
+    std::string word;
+    bool first = true;
+    while (words >> word) {
+      tokens.push_back({word, number, first});
+      first = false;
+    }
+  }
+  std::size_t t = 0;
+  int record = 0;
+  for (const auto& item : layout.Items()) {
+    for (std::size_t e = 0; e < item.size; ++e, ++t) {
+      SCOPED_TRACE(::testing::Message()
+                   << "record " << item.record << ", " << item.name << " value " << e + 1);
+      ASSERT_LT(t, tokens.size());
+      const Token& token = tokens[t];
+      if (item.record != record) {
+        EXPECT_TRUE(token.first_of_line)
+            << "the record starts on line " << token.line << " after other values";
+        record = item.record;
+      }
+      const std::string& v = token.text;
+      switch (item.kind) {
+        case 'I':
+          EXPECT_EQ(v.find_first_not_of("-0123456789"), std::string::npos) << v;
+          EXPECT_EQ(v, std::to_string(item.ints[e]));
+          break;
+        case 'L':
+          EXPECT_EQ(v, item.logicals[e] ? "T" : "F");
+          break;
+        default:
+          EXPECT_NE(v.find('.'), std::string::npos) << v;
+          EXPECT_EQ(std::strtod(v.c_str(), nullptr), item.reals[e]) << v;
+      }
+    }
+  }
+  // Only the run's own carried state may follow, on a line of its own.
+  if (t < tokens.size()) {
+    EXPECT_TRUE(tokens[t].first_of_line);
+  }
+  EXPECT_EQ(m.NEXT_RESTART_DAY, 12.75);
 }
 
 TEST(RestartOutput, AFailedWriteLeavesTheEarlierFileOfTheDay) {
