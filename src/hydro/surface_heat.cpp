@@ -210,8 +210,12 @@ void DetailedIce(Model& m, Int jw, Int jb, Int kt, Int i) {
 }
 
 // Simple ice growth of segment i from the equilibrium temperature and
-// exchange coefficient last formed for it; the wind stress stays on.
+// exchange coefficient of the current weather, formed here in every step
+// whether the segment is open or covered and whatever the heat-exchange
+// method (the open-water exchange, which also forms them, is skipped under
+// ice and does not form them term by term); the wind stress stays on.
 void SimpleIce(Model& m, Int jb, Int kt, Int i) {
+  EquilibriumTemperature(m);
   const Real t = m.T_CURRENT(kt, i);
   m.ICETH(i) = std::max(0.0, m.ICETH(i) + ((0.0 - m.ET(i)) / (5.65E-08 / (0.2367 * m.CSHE(i)) +
                                                               m.ICETH(i) / kIceConductivity) -

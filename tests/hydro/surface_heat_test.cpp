@@ -564,24 +564,76 @@ TEST(SurfaceHeatIce, FreezingThresholdAndWinterRuleByStartDay) {
   }
 }
 
-// The simple method grows ice from the equilibrium temperature, keeps the
-// wind stress on and cools the water below towards 0 deg C.
-TEST(SurfaceHeatIce, SimpleGrowthBelowFreezingEquilibrium) {
-  auto mp = MakeColumns(3);
-  Model& m = *mp;
-  CoverWithIce(m, 0.1);
-  m.ICE_DETAILED(1) = false;
-  m.HEAT_TERM_BY_TERM(1) = false;
-  m.ET(2) = -12.0;
-  m.CSHE(2) = 30.0 / kRhoCp;
-  for (Int k = 1; k <= m.LAYER_COUNT; ++k) m.T_CURRENT(k, 2) = 1.0;
-  RunSurfaceHeat(m);
-  const Real growth =
-      (12.0 / (5.65E-08 / (0.2367 * 30.0 / kRhoCp) + 0.1 / 2.12) - 1.0) * m.DLT * kHeatToIce;
-  EXPECT_NEAR(m.ICETH(2), 0.1 + growth, 1e-15);
-  EXPECT_TRUE(m.ICE_COVER(2));
-  EXPECT_EQ(m.ICE_FREE_FACTOR(2), 1.0);
-  EXPECT_NEAR(m.HEAT_ICE(1), -1.0 * 10.0 * 200.0 * 2.392E-07 * m.DLT, 1e-15);
+// The simple method grows ice from the equilibrium temperature of the
+// current weather, formed in the step whatever the cover and the exchange
+// method, keeps the wind stress on and cools the water below towards 0 C.
+// A stale equilibrium left from an earlier step (here -17.68 C) is not used:
+// under warm air the ice melts.
+TEST(SurfaceHeatIce, SimpleGrowthFromTheCurrentEquilibrium) {
+  struct Case {
+    const char* what;
+    bool term_by_term;
+    Real thickness;  // m at the start (0: open water)
+    Real air, sun;
+    Real water;  // C, whole column
+    int sign;    // +1 the ice grows, -1 it melts (or none forms), 0 none at all
+  };
+  const Case cases[] = {
+      {"equilibrium, covered, cold", false, 0.1, -15.0, 0.0, 1.0, +1},
+      {"equilibrium, covered, warm", false, 0.1, 15.0, 600.0, 1.0, -1},
+      {"term by term, covered, cold", true, 0.1, -15.0, 0.0, 1.0, +1},
+      {"term by term, covered, warm", true, 0.1, 15.0, 600.0, 1.0, -1},
+      {"term by term, open, cold", true, 0.0, -15.0, 0.0, 0.0, +1},
+      {"term by term, open, warm", true, 0.0, 15.0, 600.0, 4.0, 0},
+      // A film too thin to matter goes in the first mild step.
+      {"equilibrium, a film, warm", false, 1.0e-6, 15.0, 600.0, 1.0, -1},
+      {"term by term, a film, mild day", true, 1.0e-6, 8.0, 150.0, 1.0, -1},
+  };
+  for (const Case& c : cases) {
+    auto mp = MakeColumns(3);
+    Model& m = *mp;
+    CoverWithIce(m, c.thickness);
+    m.ICE_DETAILED(1) = false;
+    m.HEAT_TERM_BY_TERM(1) = c.term_by_term;
+    m.TAIR(1) = c.air;
+    m.TDEW(1) = c.air - 4.0;
+    m.SRON(1) = c.sun;
+    m.SHADE(2) = 1.0;
+    m.ET(2) = -17.68;
+    m.CSHE(2) = 30.0 / kRhoCp;
+    for (Int k = 1; k <= m.LAYER_COUNT; ++k) m.T_CURRENT(k, 2) = c.water;
+    // The equilibrium of the current weather, formed on a copy.
+    auto weather = MakeColumns(3);
+    weather->TAIR(1) = c.air;
+    weather->TDEW(1) = c.air - 4.0;
+    weather->SRON(1) = c.sun;
+    weather->SHADE(2) = 1.0;
+    weather->CURRENT_WATERBODY = 1;
+    weather->CURRENT_SEGMENT = 2;
+    EquilibriumTemperature(*weather);
+    const Real et = weather->ET(2);
+    const Real cshe = weather->CSHE(2);
+
+    RunSurfaceHeat(m);
+    EXPECT_EQ(m.ET(2), et) << c.what;
+    EXPECT_EQ(m.CSHE(2), cshe) << c.what;
+    const Real expected = std::max(
+        0.0, c.thickness + ((0.0 - et) / (5.65E-08 / (0.2367 * cshe) + c.thickness / 2.12) - c.water) *
+                               m.DLT * kHeatToIce);
+    EXPECT_NEAR(m.ICETH(2), expected, 1e-15) << c.what;
+    if (c.sign > 0) {
+      EXPECT_GT(m.ICETH(2), c.thickness) << c.what;
+    } else if (c.sign < 0) {
+      EXPECT_LT(m.ICETH(2), c.thickness) << c.what;
+    }
+    if (c.sign == 0 || (c.sign < 0 && c.thickness < 1e-3)) {
+      EXPECT_EQ(m.ICETH(2), 0.0) << c.what;  // none forms; the film is gone
+    }
+    EXPECT_EQ(m.ICE_COVER(2), m.ICETH(2) > 0.0) << c.what;
+    EXPECT_EQ(m.ICE_FREE_FACTOR(2), 1.0) << c.what;
+    const Real under = m.ICE_COVER(2) ? -c.water * 10.0 * 200.0 * 2.392E-07 * m.DLT : 0.0;
+    EXPECT_NEAR(m.HEAT_ICE(1), under, 1e-15) << c.what;
+  }
 }
 
 // A relaxation that has not balanced the ice surface after 500 passes

@@ -256,8 +256,8 @@ TEST(RestartInvariance, ARestartContinuesAsTheUninterruptedRun) {
                            {"flux-on", 3, 1, "ON"},    {"flux-on", 20, 1, "ON"}});
          FreezingWeather(deck);
        }},
-      // The same under the simple ice growth, which goes on from the heat
-      // exchange of each segment's last open-water step.
+      // The same under the simple ice growth, which forms the equilibrium
+      // temperature of each segment from the weather of every step.
       {"examples/reservoir", "102.0", "101.0", 5,
        [](DeckCopy& deck) {
          ApplyEdits(deck, {{"initial", 1, 1, "0.5"}, {"ice", 1, 2, "SIMPLE"}});
