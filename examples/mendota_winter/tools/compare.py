@@ -11,13 +11,15 @@ The observed dates come from data/LakeMendota_iceduration_obs.csv of the deck
 folder.  The script prints the simulated ice-on and ice-off dates against the
 observed ones, the peak thickness and the temperature under the ice by depth;
 with --simple, also the dates of a run of the same deck with the simple ice
-method, whose thickness the picture then shows too.  With --plots it draws the thickness against time with the observed dates
-marked, and the temperature by depth and time, into PICTURE_DIR (default
-RUN_DIR): mendota_winter_ice.png.  The comparison needs only the standard
-library; the picture needs matplotlib.
+method, whose thickness the picture then shows too.  With --plots it draws
+the thickness against time with the observed dates marked, and the
+temperature by depth and time, into PICTURE_DIR (default RUN_DIR):
+mendota_winter_ice.png.  The run is read with the functions of the summer
+deck's examples/mendota/tools/compare.py.  The comparison needs only the
+standard library; the picture needs matplotlib.
 """
 import csv
-import glob
+import importlib.util
 import os
 import sys
 from datetime import date, timedelta
@@ -27,45 +29,23 @@ OBSERVED = os.path.join(DECK, "data", "LakeMendota_iceduration_obs.csv")
 YEAR = 2015
 
 
-def series_depths(control):
-    """Depths (m) of the time-series locations, from the control file's depth list."""
-    depths = []
-    lines = open(control).read().splitlines()
-    for i, line in enumerate(lines):
-        if line[:8].strip() == "ser-pos" and i + 1 < len(lines) and lines[i + 1][:8].strip() == "ser-pos":
-            for data in lines[i + 1:]:
-                if data[:8].strip() != "ser-pos":
-                    break
-                body = data[8:]
-                depths += [float(body[k:k + 8]) for k in range(0, len(body), 8) if body[k:k + 8].strip()]
-            break
-    return depths
-
-
-def read_series(path):
-    """(Julian day, temperature, ice thickness) rows of one time-series file."""
-    rows = []
-    for line in open(path):
-        parts = line.split()
-        if len(parts) < 11:
-            continue
-        try:
-            rows.append((float(parts[0]), float(parts[3]), float(parts[10])))
-        except ValueError:
-            continue
-    return rows
+def summer_tools():
+    """The summer deck's comparison script, whose readers of the run are used here."""
+    path = os.path.join(os.path.dirname(DECK), "mendota", "tools", "compare.py")
+    spec = importlib.util.spec_from_file_location("mendota_compare", path)
+    tools = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(tools)
+    return tools
 
 
 def read_model(run_dir):
-    depths = series_depths(os.path.join(run_dir, "rv_con.npt"))
-    files = sorted(glob.glob(os.path.join(run_dir, "tsr_*.opt")),
-                   key=lambda p: int(p.rsplit("_", 1)[1].split(".")[0]))
-    if not files or len(files) != len(depths):
-        sys.exit(f"{run_dir}: {len(files)} time-series files for {len(depths)} depths")
-    series = [read_series(p) for p in files]
-    days = [r[0] for r in series[0]]
-    ice = [r[2] for r in series[0]]
-    temperature = [[r[1] for r in s] for s in series]
+    """Depths, days, ice thickness (m) and temperature[depth][time] of the run."""
+    days, depths, temperature = summer_tools().read_model(run_dir)
+    first = os.path.join(run_dir, "tsr_1.opt")
+    ice = [float(line.split()[10]) for line in open(first)
+           if len(line.split()) > 10 and line.split()[0].replace(".", "", 1).isdigit()]
+    if len(ice) != len(days):
+        sys.exit(f"{first}: {len(ice)} ice thicknesses for {len(days)} rows")
     return depths, days, ice, temperature
 
 
