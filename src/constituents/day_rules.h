@@ -10,7 +10,12 @@ namespace rv {
 struct Model;
 
 // Winter for the ice cover: the whole day of the year (the fraction is
-// dropped) after day 300 or before day 40.
+// dropped) after day 300.  Only then does a branch not yet covered lose its
+// new ice while its water is warmer than the formation temperature anywhere
+// in the column, so a lake cannot freeze over autumn water too early; from
+// 1 January on ice forms on the surface layer alone.  The start-up and the
+// time advance use this one rule, so a run started or restarted on a day
+// sees the value an uninterrupted run has stepped into.
 bool IsWinterDay(Real day_of_year);
 
 // Whether the coming step runs the kinetics: the first step of a run and

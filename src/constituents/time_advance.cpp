@@ -12,8 +12,7 @@
 namespace rv {
 
 bool IsWinterDay(Real day_of_year) {
-  const Real whole = std::trunc(day_of_year);
-  return whole > 300.0 || whole < 40.0;
+  return std::trunc(day_of_year) > 300.0;
 }
 
 bool KineticsDueAfter(const Model& m) {

@@ -154,18 +154,22 @@ void DetailedIce(Model& m, Int jw, Int jb, Int kt, Int i) {
     const Real sun = (1.0 - m.ICE_ALBEDO(jw)) * m.SHADE(i) * m.SRON(jw);
     const Real sun_flux = sun / 0.94;           // W/m2
     const Real sun_source = sun / (rc * 0.94);  // K m/s
+    // Net flux into the ice surface at surface temperature ts, W/m2.
+    const auto surface_flux = [&](Real ts) {
+      m.CURRENT_SEGMENT = i;
+      SurfaceHeatTerms(m, ts);
+      m.NET_SURFACE_HEAT_FLUX(i) = sun_flux * m.ICE_SURFACE_ABSORPTION(jw) +
+                                   m.LONGWAVE_RADIATION(jw) - m.BACK_RADIATION(i) -
+                                   m.EVAPORATION_HEAT_FLUX(i) - m.CONDUCTION_HEAT_FLUX(i);
+      return m.NET_SURFACE_HEAT_FLUX(i);
+    };
     Real ti = m.TAIR(jw);
     Real r = 2.0;
     Int passes = 0;
     bool balanced = false;
     while (!balanced && passes < kIceSurfacePassLimit) {
       ++passes;
-      m.CURRENT_SEGMENT = i;
-      SurfaceHeatTerms(m, ti);
-      m.NET_SURFACE_HEAT_FLUX(i) = sun_flux * m.ICE_SURFACE_ABSORPTION(jw) +
-                                   m.LONGWAVE_RADIATION(jw) - m.BACK_RADIATION(i) -
-                                   m.EVAPORATION_HEAT_FLUX(i) - m.CONDUCTION_HEAT_FLUX(i);
-      r = m.NET_SURFACE_HEAT_FLUX(i) - kIceConductivity * ti / m.ICETH(i);
+      r = surface_flux(ti) - kIceConductivity * ti / m.ICETH(i);
       balanced = std::abs(r) <= 1.0;
       if (!balanced) ti += 0.002 * r;
     }
@@ -180,9 +184,12 @@ void DetailedIce(Model& m, Int jw, Int jb, Int kt, Int i) {
             (1.0 - m.ICE_SURFACE_ABSORPTION(jw)) * sun_source *
                 std::exp(-m.ICE_LIGHT_EXTINCTION(jw) * m.ICETH(i)) * b * l);
     if (ti > 0.0) {
-      // A surface above melting point: the excess melts ice from the top.
-      dtop = -(958594.0 * ti * m.ICETH(i) * kHeatToIceThickness);
+      // The balance lies above the melting point: the surface stays at
+      // 0 deg C, where no heat is conducted to the water at 0 deg C below,
+      // and the whole net flux into it (W/m2) melts ice from the top over
+      // the step.
       ti = 0.0;
+      dtop = -(surface_flux(ti) * m.DLT * kHeatToIceThickness);
     }
     if (ti < 0.0) dgrow = -kIceConductivity * ti / m.ICETH(i) * m.DLT * kHeatToIceThickness;
     if (t > 0.0) {
@@ -203,8 +210,12 @@ void DetailedIce(Model& m, Int jw, Int jb, Int kt, Int i) {
 }
 
 // Simple ice growth of segment i from the equilibrium temperature and
-// exchange coefficient last formed for it; the wind stress stays on.
+// exchange coefficient of the current weather, formed here in every step
+// whether the segment is open or covered and whatever the heat-exchange
+// method (the open-water exchange, which also forms them, is skipped under
+// ice and does not form them term by term); the wind stress stays on.
 void SimpleIce(Model& m, Int jb, Int kt, Int i) {
+  EquilibriumTemperature(m);
   const Real t = m.T_CURRENT(kt, i);
   m.ICETH(i) = std::max(0.0, m.ICETH(i) + ((0.0 - m.ET(i)) / (5.65E-08 / (0.2367 * m.CSHE(i)) +
                                                               m.ICETH(i) / kIceConductivity) -

@@ -267,8 +267,8 @@ void DeriveOptionSwitches(Model& m) {
   if (m.BARRIERS_PRESENT) DeriveBarrierCells(m);
 
   // Winter: the day of the year (not the Julian day, which keeps counting
-  // past the end of the first year) after day 300 or before day 40.  A
-  // restart file holds the calendar year its day lies in.
+  // past the end of the first year) after day 300, as the time advance
+  // sets it.  A restart file holds the calendar year its day lies in.
   long long year = 0;
   const Real day = m.RESTART_IN ? DayOfYearOnRestart(m.JDAY, m.START_CALENDAR_YEAR, m.CALENDAR_YEAR)
                                 : DayOfYear(m.RUN_START_DAY, m.CALENDAR_YEAR, year);

@@ -127,7 +127,7 @@ struct ModelScalars {
   Logical DERIVED_CONSTITUENTS_ON = false;
   Logical SOLIDS_IN_DENSITY = false;
   Logical LEAP_YEAR = false;               // CALENDAR_YEAR divisible by 4
-  Logical WINTER_FLAG = false;             // day > 300 or day < 40
+  Logical WINTER_FLAG = false;             // day of the year > 300
   Logical LAYER2_WARNING_WRITTEN = false;  // the one-time layer-2 warning is out
   // Output channels of the time-series locations and of the withdrawal-output
   // items (flow, temperature, concentration and derived-quantity files).

@@ -194,17 +194,20 @@ TEST(AdvanceTime, WholeDaysAndCalendar) {
   }
 }
 
-// The winter flag follows the day of the year in every step, by the rule of
-// the start-up: after day 300 or before day 40.
-TEST(AdvanceTime, WinterFlagByTheStartUpRule) {
+// The winter flag follows the day of the year in every step: winter after
+// day 300, not before day 40 (ice forms freely from 1 January), the value
+// the start-up gives a run that starts on the day it steps into.
+TEST(AdvanceTime, WinterFlagAfterDay300Only) {
   struct Case {
     Real start, taken;
     bool before, after;
   };
   const Case cases[] = {
-      {39.5, 43200.0, true, false},     // into day 40
-      {300.5, 43200.0, false, true},    // into day 301
-      {364.5, 2.0 * 86400.0, true, true},  // into day 1 of the next year
+      {38.5, 43200.0, false, false},       // into day 39
+      {39.5, 43200.0, false, false},       // into day 40
+      {299.5, 43200.0, false, false},      // into day 300
+      {300.5, 43200.0, false, true},       // into day 301
+      {364.5, 2.0 * 86400.0, true, false},  // into day 1 of the next year
       {150.0, 3600.0, false, false},
   };
   for (const Case& c : cases) {
@@ -218,7 +221,8 @@ TEST(AdvanceTime, WinterFlagByTheStartUpRule) {
   }
   // Whole days: the fraction of a starting day does not make it winter.
   EXPECT_FALSE(IsWinterDay(300.5));
-  EXPECT_TRUE(IsWinterDay(39.9));
+  EXPECT_TRUE(IsWinterDay(301.0));
+  EXPECT_FALSE(IsWinterDay(39.9));
 }
 
 // Kinetics on the first step and then every n-th, counted by the steps done;

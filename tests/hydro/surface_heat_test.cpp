@@ -371,16 +371,52 @@ TEST(SurfaceHeatIce, SurfaceBalanceConvergesForWarmAndColdAir) {
     RunSurfaceHeat(m);
     const Real change = m.ICETH(2) - 0.25;
     m.ICETH(2) = 0.25;
-    Real ti;
     if (change > 0.0) {
-      ti = -change / (2.12 / 0.25 * m.DLT * kHeatToIce);  // growth at the base
+      const Real ti = -change / (2.12 / 0.25 * m.DLT * kHeatToIce);  // growth at the base
+      EXPECT_LE(std::abs(IceSurfaceResidual(m, 2, ti)), 1.0 + 1e-6) << c.what << ", TI " << ti;
     } else {
-      ti = -change / (958594.0 * 0.25 * kHeatToIce);  // melt at the top
+      // Melt at the top: the balance lies above 0 deg C, and the surplus of
+      // the surface held at 0 deg C melts the ice over the step.
+      const Real surplus = IceSurfaceResidual(m, 2, 0.0);
+      EXPECT_GT(surplus, 1.0) << c.what;
+      EXPECT_NEAR(change, -surplus * m.DLT * kHeatToIce, 1e-15) << c.what;
     }
-    EXPECT_LE(std::abs(IceSurfaceResidual(m, 2, ti)), 1.0 + 1e-6) << c.what << ", TI " << ti;
     EXPECT_FALSE(m.WARNING_WRITTEN) << c.what;
     EXPECT_GT(change * c.growth_sign, 0.0) << c.what;
   }
+}
+
+// The top melt is a heat flux over the step: one sunny step on 0.30 m of
+// ice over water at 0 deg C melts five times as much in 300 s as in 60 s,
+// the surplus of the surface balance at 0 deg C times the step.
+TEST(SurfaceHeatIce, TopMeltIsInProportionToTheStep) {
+  struct Case {
+    Real dlt;  // s
+    Real sun;  // W/m2
+  };
+  const Case cases[] = {{60.0, 700.0}, {300.0, 700.0}, {60.0, 400.0}, {300.0, 400.0}};
+  Real melt[4];
+  for (int n = 0; n < 4; ++n) {
+    const Case& c = cases[n];
+    auto mp = MakeColumns(3);
+    Model& m = *mp;
+    CoverWithIce(m, 0.30);
+    m.DLT = c.dlt;
+    m.TAIR(1) = 10.0;
+    m.TDEW(1) = 5.0;
+    m.SRON(1) = c.sun;
+    m.SHADE(2) = 1.0;
+    RunSurfaceHeat(m);
+    melt[n] = 0.30 - m.ICETH(2);
+    m.ICETH(2) = 0.30;
+    const Real surplus = IceSurfaceResidual(m, 2, 0.0);  // W/m2 at a 0 deg C surface
+    EXPECT_NEAR(melt[n], surplus * c.dlt * kHeatToIce, 1e-15) << c.dlt << " s, " << c.sun;
+    EXPECT_GT(melt[n], 0.0) << c.dlt << " s, " << c.sun;
+    EXPECT_LT(melt[n], 2.0e-3) << c.dlt << " s, " << c.sun;  // not 7e-3 m in every step
+  }
+  EXPECT_NEAR(melt[1] / melt[0], 5.0, 1e-9);
+  EXPECT_NEAR(melt[3] / melt[2], 5.0, 1e-9);
+  EXPECT_GT(melt[0], melt[2]);  // more sun, more melt
 }
 
 // The sun absorbed at the ice surface counts in W/m2: it slows the growth
@@ -469,24 +505,135 @@ TEST(SurfaceHeatIce, FormsGrowsAndMeltsWithTheRightHeatFlux) {
   EXPECT_NEAR(m.HEAT_ICE(1) / volume, 0.5 * 999.0 * 4186.0 / kRhoCp, 1e-12);
 }
 
-// The simple method grows ice from the equilibrium temperature, keeps the
-// wind stress on and cools the water below towards 0 deg C.
-TEST(SurfaceHeatIce, SimpleGrowthBelowFreezingEquilibrium) {
-  auto mp = MakeColumns(3);
-  Model& m = *mp;
-  CoverWithIce(m, 0.1);
-  m.ICE_DETAILED(1) = false;
-  m.HEAT_TERM_BY_TERM(1) = false;
-  m.ET(2) = -12.0;
-  m.CSHE(2) = 30.0 / kRhoCp;
-  for (Int k = 1; k <= m.LAYER_COUNT; ++k) m.T_CURRENT(k, 2) = 1.0;
-  RunSurfaceHeat(m);
-  const Real growth =
-      (12.0 / (5.65E-08 / (0.2367 * 30.0 / kRhoCp) + 0.1 / 2.12) - 1.0) * m.DLT * kHeatToIce;
-  EXPECT_NEAR(m.ICETH(2), 0.1 + growth, 1e-15);
-  EXPECT_TRUE(m.ICE_COVER(2));
-  EXPECT_EQ(m.ICE_FREE_FACTOR(2), 1.0);
-  EXPECT_NEAR(m.HEAT_ICE(1), -1.0 * 10.0 * 200.0 * 2.392E-07 * m.DLT, 1e-15);
+// Freezing of open water and the winter rule, with the winter flag as the
+// start-up sets it on a cold start and on a restart on days 39, 40, 300 and
+// 301: the surface layer (1.5 m) freezes when its supercooling gives at
+// least 0.005 m of ice (-0.2432 deg C); the new ice of a branch not yet
+// covered stays over warmer water below, except after day 300, when it stays
+// only on a column at or below the formation temperature.
+TEST(SurfaceHeatIce, FreezingThresholdAndWinterRuleByStartDay) {
+  testing::DeckCopy deck("tests/input/data/dense");
+  auto run = testing::RunStartUp(deck.Dir());
+  ASSERT_EQ(run.status, 0) << run.message;
+  Model& start = *run.model;
+  struct Case {
+    Real day;       // day of the year of the start
+    bool restart;   // restart file of the second year, else a cold start
+    Real surface;   // surface-layer temperature, deg C
+    Real deep;      // temperature of the layers below, deg C
+    bool winter;    // the flag the start-up sets
+    bool ice;       // ice after the step
+  };
+  const Case cases[] = {
+      {39.0, false, -0.30, 3.0, false, true},  {39.0, true, -0.30, 3.0, false, true},
+      {40.0, false, -0.30, 3.0, false, true},  {40.0, true, -0.30, 3.0, false, true},
+      {300.0, false, -0.30, 3.0, false, true}, {300.0, true, -0.30, 3.0, false, true},
+      {301.0, false, -0.30, 3.0, true, false}, {301.0, true, -0.30, 3.0, true, false},
+      // After day 300 a column wholly at or below the formation temperature
+      // (-0.5 deg C) keeps its new ice.
+      {301.0, false, -0.60, -0.55, true, true}, {301.0, true, -0.60, -0.55, true, true},
+      // The threshold of freezing, in and out of winter.
+      {39.0, false, -0.24, 3.0, false, false}, {39.0, false, -0.25, 3.0, false, true},
+      {300.0, true, -0.24, 3.0, false, false}, {300.0, true, -0.25, 3.0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.day) + (c.restart ? " restart" : " cold start") + ", surface " +
+                 std::to_string(c.surface));
+    start.RESTART_IN = c.restart;
+    start.START_CALENDAR_YEAR = 2014;
+    start.CALENDAR_YEAR = c.restart ? 2015 : 2014;
+    start.JDAY = c.restart ? c.day + 365.0 : c.day;
+    start.RUN_START_DAY = start.JDAY;
+    DeriveOptionSwitches(start);
+    EXPECT_EQ(start.WINTER_FLAG, c.winter);
+
+    auto mp = MakeColumns(3);
+    Model& m = *mp;
+    CoverWithIce(m, 0.0);
+    m.WINTER_FLAG = start.WINTER_FLAG;
+    m.SRON(1) = 0.0;
+    m.TAIR(1) = -10.0;
+    m.TDEW(1) = -14.0;
+    for (Int k = 1; k <= m.LAYER_COUNT; ++k) m.T_CURRENT(k, 2) = c.deep;
+    m.T_CURRENT(m.KT(1), 2) = c.surface;
+    RunSurfaceHeat(m);
+    const Real formed = -c.surface * 999.0 * 1.5 * 1.3702468001071006E-05;
+    EXPECT_EQ(m.ICE_COVER(2), c.ice);
+    EXPECT_NEAR(m.ICETH(2), c.ice ? formed : 0.0, 1e-15);
+    EXPECT_EQ(m.ICE_FREE_FACTOR(2), c.ice ? 0.0 : 1.0);
+  }
+}
+
+// The simple method grows ice from the equilibrium temperature of the
+// current weather, formed in the step whatever the cover and the exchange
+// method, keeps the wind stress on and cools the water below towards 0 C.
+// A stale equilibrium left from an earlier step (here -17.68 C) is not used:
+// under warm air the ice melts.
+TEST(SurfaceHeatIce, SimpleGrowthFromTheCurrentEquilibrium) {
+  struct Case {
+    const char* what;
+    bool term_by_term;
+    Real thickness;  // m at the start (0: open water)
+    Real air, sun;
+    Real water;  // C, whole column
+    int sign;    // +1 the ice grows, -1 it melts (or none forms), 0 none at all
+  };
+  const Case cases[] = {
+      {"equilibrium, covered, cold", false, 0.1, -15.0, 0.0, 1.0, +1},
+      {"equilibrium, covered, warm", false, 0.1, 15.0, 600.0, 1.0, -1},
+      {"term by term, covered, cold", true, 0.1, -15.0, 0.0, 1.0, +1},
+      {"term by term, covered, warm", true, 0.1, 15.0, 600.0, 1.0, -1},
+      {"term by term, open, cold", true, 0.0, -15.0, 0.0, 0.0, +1},
+      {"term by term, open, warm", true, 0.0, 15.0, 600.0, 4.0, 0},
+      // A film too thin to matter goes in the first mild step.
+      {"equilibrium, a film, warm", false, 1.0e-6, 15.0, 600.0, 1.0, -1},
+      {"term by term, a film, mild day", true, 1.0e-6, 8.0, 150.0, 1.0, -1},
+  };
+  for (const Case& c : cases) {
+    auto mp = MakeColumns(3);
+    Model& m = *mp;
+    CoverWithIce(m, c.thickness);
+    m.ICE_DETAILED(1) = false;
+    m.HEAT_TERM_BY_TERM(1) = c.term_by_term;
+    m.TAIR(1) = c.air;
+    m.TDEW(1) = c.air - 4.0;
+    m.SRON(1) = c.sun;
+    m.SHADE(2) = 1.0;
+    m.ET(2) = -17.68;
+    m.CSHE(2) = 30.0 / kRhoCp;
+    for (Int k = 1; k <= m.LAYER_COUNT; ++k) m.T_CURRENT(k, 2) = c.water;
+    // The equilibrium of the current weather, formed on a copy.
+    auto weather = MakeColumns(3);
+    weather->TAIR(1) = c.air;
+    weather->TDEW(1) = c.air - 4.0;
+    weather->SRON(1) = c.sun;
+    weather->SHADE(2) = 1.0;
+    weather->CURRENT_WATERBODY = 1;
+    weather->CURRENT_SEGMENT = 2;
+    EquilibriumTemperature(*weather);
+    const Real et = weather->ET(2);
+    const Real cshe = weather->CSHE(2);
+
+    RunSurfaceHeat(m);
+    EXPECT_EQ(m.ET(2), et) << c.what;
+    EXPECT_EQ(m.CSHE(2), cshe) << c.what;
+    const Real expected = std::max(
+        0.0, c.thickness + ((0.0 - et) / (5.65E-08 / (0.2367 * cshe) + c.thickness / 2.12) - c.water) *
+                               m.DLT * kHeatToIce);
+    EXPECT_NEAR(m.ICETH(2), expected, 1e-15) << c.what;
+    if (c.sign > 0) {
+      EXPECT_GT(m.ICETH(2), c.thickness) << c.what;
+    } else if (c.sign < 0) {
+      EXPECT_LT(m.ICETH(2), c.thickness) << c.what;
+    }
+    if (c.sign == 0 || (c.sign < 0 && c.thickness < 1e-3)) {
+      EXPECT_EQ(m.ICETH(2), 0.0) << c.what;  // none forms; the film is gone
+    }
+    EXPECT_EQ(m.ICE_COVER(2), m.ICETH(2) > 0.0) << c.what;
+    EXPECT_EQ(m.ICE_FREE_FACTOR(2), 1.0) << c.what;
+    const Real under = m.ICE_COVER(2) ? -c.water * 10.0 * 200.0 * 2.392E-07 * m.DLT : 0.0;
+    EXPECT_NEAR(m.HEAT_ICE(1), under, 1e-15) << c.what;
+  }
 }
 
 // A relaxation that has not balanced the ice surface after 500 passes

@@ -113,17 +113,17 @@ TEST(OptionSwitches, WinterFlagUsesTheDayOfTheYear) {
     bool winter;
   };
   const Case cases[] = {
-      {false, 20.0, 2001, true},     {false, 301.0, 2001, true},   {false, 150.0, 2001, false},
+      {false, 20.0, 2001, false},    {false, 301.0, 2001, true},   {false, 150.0, 2001, false},
       {false, 300.5, 2001, false},   // whole days, as the time advance counts them
-      {false, 39.5, 2001, true},
-      {false, 400.0, 2001, true},    // day 35 of 2002
+      {false, 39.5, 2001, false},
+      {false, 400.0, 2001, false},   // day 35 of 2002
       {false, 500.0, 2001, false},   // day 135 of 2002
       {false, 670.0, 2001, true},    // day 305 of 2002
       {false, 366.5, 2004, true},    // 2004 has 366 days: day 366.5 is still in it
-      {false, 1500.0, 2001, true},   // four years hold 1461 days: day 39 of 2005
-      {false, 1520.0, 2001, false},  // day 59 of 2005
-      {true, 400.0, 2002, true},     // a restart file holds the year the day lies in
-      {true, 465.0, 2002, false},
+      {false, 1500.0, 2001, false},  // four years hold 1461 days: day 39 of 2005
+      {false, 1765.0, 2001, true},   // day 304 of 2005
+      {true, 400.0, 2002, false},    // a restart file holds the year the day lies in
+      {true, 670.0, 2002, true},
   };
   for (const Case& c : cases) {
     m.RESTART_IN = c.restart;

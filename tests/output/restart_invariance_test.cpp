@@ -256,13 +256,17 @@ TEST(RestartInvariance, ARestartContinuesAsTheUninterruptedRun) {
                            {"flux-on", 3, 1, "ON"},    {"flux-on", 20, 1, "ON"}});
          FreezingWeather(deck);
        }},
-      // The same under the simple ice growth, which goes on from the heat
-      // exchange of each segment's last open-water step.
+      // The same under the simple ice growth, which forms the equilibrium
+      // temperature of each segment from the weather of every step.
       {"examples/reservoir", "102.0", "101.0", 5,
        [](DeckCopy& deck) {
          ApplyEdits(deck, {{"initial", 1, 1, "0.5"}, {"ice", 1, 2, "SIMPLE"}});
          FreezingWeather(deck);
        }},
+      // Lake Mendota in January with the detailed ice: the restart falls
+      // on the ice's first day, the winter rule and the new ice carried over.
+      {"examples/mendota_winter", "6.75", "6.25", 1,
+       [](DeckCopy& deck) { EditField(deck, "dt-max", 1, 1, "300.0"); }},
       // The sloped river with its withdrawal and downstream head, and the
       // junction of three branches in two waterbodies.
       {"examples/river", "101.5", "101.0", 5, nullptr},
