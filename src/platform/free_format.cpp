@@ -1,5 +1,6 @@
 #include "platform/free_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -10,42 +11,63 @@ namespace rv {
 
 namespace {
 
-constexpr std::size_t kLineLimit = 80;  // columns a written line may take
-
 bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t'; }
+
+constexpr std::size_t kTokenRoom = 40;
+
+// v with 17 significant digits in exponent form, enough for every double to
+// read back as the same bits, into `out`; returns the text.
+std::string_view FreeReal(double v, char (&out)[kTokenRoom]) {
+  const int n = std::snprintf(out, sizeof out, "%.16E", v);
+  return {out, static_cast<std::size_t>(n)};
+}
 
 }  // namespace
 
-// 17 significant digits in exponent form: enough for every double to read
-// back as the same bits.
 std::string FormatFreeReal(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.16E", v);
-  return buf;
+  char buf[kTokenRoom];
+  return std::string(FreeReal(v, buf));
 }
 
 FreeFormatWriter::FreeFormatWriter(ChannelTable& files, int unit) : files_(files), unit_(unit) {}
 
-void FreeFormatWriter::Add(double v) { Put(FormatFreeReal(v)); }
+void FreeFormatWriter::Add(double v) {
+  char buf[kTokenRoom];
+  Put(FreeReal(v, buf));
+}
 
-void FreeFormatWriter::Add(Int v) { Put(std::to_string(v)); }
+void FreeFormatWriter::Add(Int v) {
+  char buf[kTokenRoom];
+  const auto [end, error] = std::to_chars(buf, buf + sizeof buf, v);
+  Put(std::string_view(buf, static_cast<std::size_t>(end - buf)));
+}
 
 void FreeFormatWriter::Add(bool v) { Put(v ? "T" : "F"); }
 
-void FreeFormatWriter::AddText(std::string_view text) { Put(std::string(text)); }
+void FreeFormatWriter::AddText(std::string_view text) { Put(text); }
 
-void FreeFormatWriter::Put(const std::string& token) {
-  if (!line_.empty() && line_.size() + 1 + token.size() > kLineLimit) {
-    files_.WriteLine(unit_, line_);
-    line_.clear();
+// A blank between values; a new line before a value that would take the line
+// past 80 columns.  A value longer than a line stands on a line of its own.
+void FreeFormatWriter::Put(std::string_view token) {
+  wrote_long_ = false;
+  if (length_ > 0 && length_ + 1 + token.size() > kLineLimit) {
+    files_.WriteLine(unit_, std::string_view(line_, length_));
+    length_ = 0;
   }
-  if (!line_.empty()) line_ += ' ';
-  line_ += token;
+  if (token.size() > kLineLimit) {
+    files_.WriteLine(unit_, token);
+    wrote_long_ = true;
+    return;
+  }
+  if (length_ > 0) line_[length_++] = ' ';
+  token.copy(line_ + length_, token.size());
+  length_ += token.size();
 }
 
 void FreeFormatWriter::EndRecord() {
-  files_.WriteLine(unit_, line_);
-  line_.clear();
+  if (!wrote_long_) files_.WriteLine(unit_, std::string_view(line_, length_));
+  length_ = 0;
+  wrote_long_ = false;
 }
 
 FreeFormatReader::FreeFormatReader(ChannelTable& files, int unit) : files_(files), unit_(unit) {}

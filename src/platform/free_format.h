@@ -34,10 +34,15 @@ class FreeFormatWriter {
   void EndRecord();
 
  private:
-  void Put(const std::string& token);
+  // The line is kept in place, not in a string, so that writing a record
+  // allocates nothing (the vector-plot file is written in the time loop).
+  static constexpr std::size_t kLineLimit = 80;  // columns a written line may take
+  void Put(std::string_view token);
   ChannelTable& files_;
   int unit_;
-  std::string line_;
+  char line_[kLineLimit];
+  std::size_t length_ = 0;     // characters in line_
+  bool wrote_long_ = false;    // the last token, longer than a line, went out on a line of its own
 };
 
 class FreeFormatReader {

@@ -70,21 +70,45 @@ inline int RunDeckSampling(Model& m, const DeckCopy& deck,
 
 // One whole run of a deck shared by the tests of a suite: the model at the
 // end, a sample taken before the first step and after every step, what the
-// run printed and its exit status.
+// run printed, its exit status, and the run's directory with its output files.
 template <class Sample>
 struct SampledRun {
   std::unique_ptr<Model> model;
   std::vector<Sample> samples;
   std::string console;
   int status = -1;
+  std::unique_ptr<DeckCopy> deck;
 
   void Run(const std::string& example, Sample (*take)(const Model&)) {
-    DeckCopy deck(example);
+    deck = std::make_unique<DeckCopy>(example);
     model = std::make_unique<Model>();
     samples.clear();
     status = RunDeckSampling(
-        *model, deck, [this, take](const Model& x) { samples.push_back(take(x)); }, console);
+        *model, *deck, [this, take](const Model& x) { samples.push_back(take(x)); }, console);
+  }
+  void Reset() {
+    model.reset();
+    deck.reset();
   }
 };
+
+// The time-series files tsr_1.opt, tsr_2.opt, ... of a run show in their
+// column Q (columns 41-50, m3/s; 11 title lines and a label line before the
+// rows), averaged over the rows dated after `after`, the expected flows.
+inline void ExpectSeriesFlows(const DeckCopy& deck, Real after, const std::vector<Real>& expected) {
+  for (std::size_t j = 1; j <= expected.size(); ++j) {
+    SCOPED_TRACE("tsr_" + std::to_string(j) + ".opt");
+    const std::vector<std::string> lines = ReadLines(deck.File("tsr_" + std::to_string(j) + ".opt"));
+    Real sum = 0.0;
+    int rows = 0;
+    for (std::size_t n = 12; n < lines.size(); ++n) {
+      if (std::stod(lines[n].substr(0, 10)) <= after) continue;
+      sum += std::stod(lines[n].substr(40, 10));
+      ++rows;
+    }
+    ASSERT_GT(rows, 0);
+    EXPECT_NEAR(sum / rows, expected[j - 1], 0.05);
+  }
+}
 
 }  // namespace rv::testing

@@ -44,7 +44,7 @@ Sample Take(const Model& x) {
 
 struct JunctionRun : ::testing::Test {
   static void SetUpTestSuite() { run.Run("examples/junction", Take); }
-  static void TearDownTestSuite() { run.model.reset(); }
+  static void TearDownTestSuite() { run.Reset(); }
   static inline testing::SampledRun<Sample> run;
   const std::vector<Sample>& samples = run.samples;  // before the first step, then after every step
 };
@@ -143,6 +143,13 @@ TEST_F(JunctionRun, BalancesCloseAfterEveryStep) {
     }
   }
   EXPECT_NEAR(run.model->VOL_UPSTREAM_INFLOW(3), spilled, 1e-9 * spilled);
+}
+
+// The time-series files of the deck show the flows of segments 4, 5, 11 and 17
+// over the last day.
+TEST_F(JunctionRun, TheTimeSeriesShowTheFaceFlows) {
+  ASSERT_EQ(run.status, 0) << run.console;
+  testing::ExpectSeriesFlows(*run.deck, samples.back().day - 1.0, {20, 30, 10, 30});
 }
 
 }  // namespace

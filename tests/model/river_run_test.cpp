@@ -32,7 +32,7 @@ Sample Take(const Model& x) {
 
 struct RiverRun : ::testing::Test {
   static void SetUpTestSuite() { run.Run("examples/river", Take); }
-  static void TearDownTestSuite() { run.model.reset(); }
+  static void TearDownTestSuite() { run.Reset(); }
   static inline testing::SampledRun<Sample> run;
   const std::vector<Sample>& samples = run.samples;  // before the first step, then after every step
 };
@@ -88,6 +88,13 @@ TEST_F(RiverRun, BalancesCloseAfterEveryStep) {
   EXPECT_NEAR(m.VOL_UPSTREAM_INFLOW(1), 30.0 * elapsed, 1e-6);
   EXPECT_NEAR(m.VOL_TRIBUTARY(1), 5.0 * elapsed, 1e-6);
   EXPECT_NEAR(m.VOL_WITHDRAWAL(1), -3.0 * elapsed, 1e-6);
+}
+
+// The time-series files of the deck show the flows of segments 3, 4, 8 and 11
+// over the last day.
+TEST_F(RiverRun, TheTimeSeriesShowTheReachFlows) {
+  ASSERT_EQ(run.status, 0) << run.console;
+  testing::ExpectSeriesFlows(*run.deck, samples.back().day - 1.0, {30, 35, 32, 32});
 }
 
 }  // namespace

@@ -116,6 +116,30 @@ TEST(FreeFormat, RecordsOfArraysAndScalars) {
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(ice_back(i), ice(i));
 }
 
+// Texts as they stand: one that fills a line with the value before it goes
+// on a new line; one longer than a line stands on a line of its own, and the
+// record that ends after it adds no empty line.
+TEST(FreeFormat, TextsLongerThanTheRestOfALine) {
+  TempDir dir;
+  const std::string path = dir.File("vpl.opt");
+  ChannelTable files;
+  files.OpenNew(31, path);
+  FreeFormatWriter writer(files, 31);
+  const std::string fill(78, 'a'), longer(90, 'b');
+  writer.Add(Int{7});
+  writer.AddText("     April 10,");
+  writer.AddText(fill);
+  writer.AddText(longer);
+  writer.Add(Int{8});
+  writer.EndRecord();
+  writer.AddText(longer);
+  writer.EndRecord();
+  writer.EndRecord();
+  files.Close(31);
+  EXPECT_EQ(TempDir::Read(path), "7      April 10,\r\n" + fill + "\r\n" + longer + "\r\n8\r\n" + longer +
+                                     "\r\n\r\n");
+}
+
 // Input laid out otherwise than the writer does it: commas, spare values at
 // the end of a record's last line, values continued on the next line.
 TEST(FreeFormat, ReaderSeparatorsAndRecordStarts) {

@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """Compare the simulated temperature of the Lake Mendota deck with the buoy.
 
-Usage: compare.py RUN_DIR [BUOY_CSV] [--plots]
+Usage: compare.py RUN_DIR [BUOY_CSV] [--plots[=DIR]]
 
 RUN_DIR is a directory in which the deck has run: it holds rv_con.npt and the
 time-series files tsr_<n>.opt, one per depth of the control file's time-series
 depth list, all at the deep-hole segment.  BUOY_CSV defaults to
-shared/data/mendota/LakeMendota_buoy_data.csv beside the repository.  The script prints the
+data/LakeMendota_buoy_data.csv of the deck (the deep-hole buoy of GLEON/glmtools,
+under the USGS notice in data/USGS-NOTICE.txt).  The script prints the
 root-mean-square error over all observations and per depth band; with --plots
-it also draws, into the deck folder, the observed and simulated temperature as
-depth-time pictures (mendota_depth_time.png) and the error by depth
-(mendota_error_by_depth.png).  The comparison itself needs only the standard
-library; the pictures need matplotlib.
+it also draws the observed and simulated temperature as depth-time pictures
+(mendota_depth_time.png) and the error by depth (mendota_error_by_depth.png)
+into RUN_DIR, or into DIR with --plots=DIR.  The comparison itself needs only
+the standard library; the pictures need matplotlib and numpy.
 """
 import csv
 import glob
@@ -27,7 +28,7 @@ UTC_OFFSET_HOURS = -6.0  # the buoy times and the model's days are local standar
 def series_depths(control):
     """Depths (m) of the time-series locations, read from the control file's depth list."""
     depths = []
-    lines = open(control).read().splitlines()
+    lines = open(control, encoding="latin-1").read().splitlines()
     for i, line in enumerate(lines):
         if line[:8].strip() == "ser-pos" and i + 1 < len(lines) and lines[i + 1][:8].strip() == "ser-pos":
             for data in lines[i + 1:]:
@@ -40,16 +41,12 @@ def series_depths(control):
 
 
 def read_series(path):
-    """(Julian day, temperature) rows of one time-series file."""
+    """(Julian day, temperature) rows of one time-series file: after 11 title lines and the
+    label line, the day in columns 1-10 and the temperature T2 in columns 31-40."""
     rows = []
-    for line in open(path):
-        parts = line.split()
-        if len(parts) < 10:
-            continue
-        try:
-            rows.append((float(parts[0]), float(parts[3])))
-        except ValueError:
-            continue
+    with open(path, encoding="latin-1") as f:
+        for line in f.read().splitlines()[12:]:
+            rows.append((float(line[0:10]), float(line[30:40])))
     return rows
 
 
@@ -127,15 +124,20 @@ def report(pairs):
 
 
 def draw(days, depths, temps, pairs, out_dir):
-    import matplotlib
-    matplotlib.use("Agg")
-    import matplotlib.pyplot as plt
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+        import numpy as np
+    except ImportError as missing:
+        sys.exit(f"--plots needs matplotlib and numpy, which {sys.executable} cannot import "
+                 f"({missing}); on Debian: apt-get install python3-matplotlib, then run the "
+                 f"script with /usr/bin/python3")
 
     obs_days = sorted({d for d, _, _, _ in pairs})
     obs_depths = sorted({z for _, z, _, _ in pairs})
     grid = {(d, z): o for d, z, o, _ in pairs}
     sim = {(d, z): s for d, z, _, s in pairs}
-    import numpy as np
     O = np.array([[grid.get((d, z), np.nan) for d in obs_days] for z in obs_depths])
     S = np.array([[sim.get((d, z), np.nan) for d in obs_days] for z in obs_depths])
     vmin, vmax = np.nanmin([O, S]), np.nanmax([O, S])
@@ -186,16 +188,23 @@ def draw(days, depths, temps, pairs, out_dir):
 
 def main(argv):
     args = [a for a in argv[1:] if not a.startswith("--")]
-    if not args:
+    options = [a for a in argv[1:] if a.startswith("--")]
+    if not args or len(args) > 2 or any(o != "--plots" and not o.startswith("--plots=") for o in options):
         sys.exit(__doc__)
     run_dir = args[0]
-    repository = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
-    buoy = args[1] if len(args) > 1 else os.path.join(
-        os.path.dirname(repository), "shared", "data", "mendota", "LakeMendota_buoy_data.csv")
+    deck = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    buoy = args[1] if len(args) > 1 else os.path.join(deck, "data", "LakeMendota_buoy_data.csv")
+    for path, what in ((os.path.join(run_dir, "rv_con.npt"), "a run folder of the deck"), (buoy, "the buoy file")):
+        if not os.path.isfile(path):
+            sys.exit(f"{path} does not exist: give {what}")
     days, depths, temps, pairs = compare(run_dir, buoy)
     print(report(pairs))
-    if "--plots" in argv:
-        draw(days, depths, temps, pairs, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    for option in options:
+        out_dir = option.partition("=")[2] or run_dir
+        os.makedirs(out_dir, exist_ok=True)
+        draw(days, depths, temps, pairs, out_dir)
+        print(f"pictures: {os.path.join(out_dir, 'mendota_depth_time.png')}, "
+              f"{os.path.join(out_dir, 'mendota_error_by_depth.png')}")
 
 
 if __name__ == "__main__":

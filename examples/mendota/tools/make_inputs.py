@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Turn the Lake Mendota 2015 data into the input files of the deck.
 
-Reads the hypsography and the hourly meteorology of the data folder (default
-shared/data/mendota beside the repository, or the folder given as the first
-argument) and
-writes, into the deck folder (the parent of this script's folder):
+Reads the hypsography and the hourly meteorology (hypsography.csv and
+LakeMendota_NLDAS.csv, from GLEON/glmtools, folder inst/extdata, commit
+22b6f6a; not shipped with the deck, see data/README.md) from the deck's data
+folder, or from the folder given as the first argument, and writes, into the
+deck folder (the parent of this script's folder):
 
   bth_1.npt   bathymetry: 4 active segments along the 9.5 km axis, 1 m layers
               whose widths give each layer the volume of the hypsography
@@ -25,10 +26,8 @@ import sys
 from datetime import datetime
 
 DECK = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# The data folder beside the repository: <repository>/../shared/data/mendota.
-DEFAULT_DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(DECK))),
-                            "shared", "data", "mendota")
-DATA = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_DATA
+DATA = sys.argv[1] if len(sys.argv) > 1 else os.path.join(DECK, "data")
+RAW_FILES = ("hypsography.csv", "LakeMendota_NLDAS.csv")
 
 # Run window and grid.
 FIRST_DAY, LAST_DAY = 94.0, 336.0      # Julian days of 2015 covered by the forcing
@@ -176,6 +175,10 @@ def write_constant_files():
 
 
 def main():
+    missing = [name for name in RAW_FILES if not os.path.isfile(os.path.join(DATA, name))]
+    if missing:
+        sys.exit(f"make_inputs.py needs {' and '.join(missing)} (from GLEON/glmtools, inst/extdata, "
+                 f"commit 22b6f6a; see data/README.md) in {DATA}, or that folder as its argument")
     hyps = read_hypsography()
     widths = write_bathymetry(hyps)
     n = write_meteorology()
