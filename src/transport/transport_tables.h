@@ -20,6 +20,15 @@ struct BranchColumns {
         ds(m.CURRENT_DOWNSTREAM_SEGMENT) {}
 };
 
+// Stops the program when the step work of the current branch was not formed
+// for the model's current step, DLT, surface layer and first segment (nor,
+// with bounds checks, from the current inputs).
+void CheckStepWork(const Model& m);
+
+// The column shift (-1 to 2) of stencil cell n (1 to 3) in a code of
+// HORIZONTAL_STENCIL, plus 1: the index of the cell's column among I-1 .. I+2.
+inline Int StencilColumn(Int code, int n) { return (code >> (2 * (n - 1))) & 3; }
+
 // CURRENT_SEGMENT as a column loop over first .. last leaves it.
 inline Int ColumnLoopEnd(Int first, Int last) { return first <= last ? last + 1 : first; }
 

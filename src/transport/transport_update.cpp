@@ -104,38 +104,30 @@ void TransportVerticalCoefficients(Model& m) {
 }
 
 void TransportTridiagonalSolve(Model& m) {
+  CheckStepWork(m);
   TransportWork& t = m.transport;
   View<Real, 2>& nw = t.TRANSPORT_FIELD_NEW;
   const auto [jw, kt, cus, ds] = BranchColumns(m);
-  const auto fwd = ColumnOf(t.TRIDIAGONAL_FORWARD);
 
   for (Int i = cus; i <= ds; ++i) {
     if (m.SINGLE_LAYER_SEGMENT(i)) continue;
     const Int kb = m.K_BOTTOM(i);
-    const auto new_column = ColumnOf(nw, i);
-    const auto lower = ColumnOf(t.TRIDIAGONAL_LOWER, i);
-    const auto diag = ColumnOf(t.TRIDIAGONAL_DIAGONAL, i);
+    const auto x_column = ColumnOf(nw, i);
     const auto upper = ColumnOf(t.TRIDIAGONAL_UPPER, i);
-    const auto rhs = ColumnOf(t.TRIDIAGONAL_RIGHT_SIDE, i);
     const auto pivot = ColumnOf(t.TRIDIAGONAL_PIVOT, i);
-    for (Int k = kt; k <= kb; ++k) rhs[k] = new_column[k];
-    // The recurrences carry the last pivot and forward value in registers.
-    Real p = diag[kt];
-    Real r = rhs[kt];
-    pivot[kt] = p;
-    fwd[kt] = r;
+    const auto ratio = ColumnOf(t.TRIDIAGONAL_ELIMINATION_RATIO, i);
+    // Forward sweep in place: the column holds the explicit result as right
+    // side and receives the forward values, the last one kept in a register.
+    Real r = x_column[kt];
     for (Int k = kt + 1; k <= kb; ++k) {
-      const Real ratio = lower[k] / p;
-      p = diag[k] - ratio * upper[k - 1];
-      r = rhs[k] - ratio * r;
-      pivot[k] = p;
-      fwd[k] = r;
+      r = x_column[k] - ratio[k] * r;
+      x_column[k] = r;
     }
-    Real x = r / p;
-    new_column[kb] = x;
+    Real x = r / pivot[kb];
+    x_column[kb] = x;
     for (Int k = kb - 1; k >= kt; --k) {
-      x = (fwd[k] - upper[k] * x) / pivot[k];
-      new_column[k] = x;
+      x = (x_column[k] - upper[k] * x) / pivot[k];
+      x_column[k] = x;
     }
   }
   m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds);
