@@ -1,5 +1,7 @@
 // Explicit update, implicit vertical coefficients and the tridiagonal solve
 // of one branch.
+#include <utility>
+
 #include "model/model.h"
 #include "transport/transport.h"
 #include "transport/transport_tables.h"
@@ -103,33 +105,88 @@ void TransportVerticalCoefficients(Model& m) {
   m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds);
 }
 
+namespace {
+
+// The eliminated system of one column: the column of the new field (the
+// explicit result on entry, the solution on return), the upper
+// coefficients, the pivots and the elimination ratios, and its bottom layer.
+struct EliminatedColumn {
+  LayerColumn<Real> x;
+  LayerColumn<const Real> upper, pivot, ratio;
+  Int kb;
+  EliminatedColumn(Model& m, Int i)
+      : x(ColumnOf(m.transport.TRANSPORT_FIELD_NEW, i)),
+        upper(ColumnOf(std::as_const(m.transport.TRIDIAGONAL_UPPER), i)),
+        pivot(ColumnOf(std::as_const(m.transport.TRIDIAGONAL_PIVOT), i)),
+        ratio(ColumnOf(std::as_const(m.transport.TRIDIAGONAL_ELIMINATION_RATIO), i)),
+        kb(m.K_BOTTOM(i)) {}
+  // Forward value of row k from the one of the row above.
+  Real Forward(Int k, Real r) const {
+    r = x[k] - ratio[k] * r;
+    x[k] = r;
+    return r;
+  }
+  // Solution of row k from the one of the row below.
+  Real Back(Int k, Real below) const {
+    const Real v = (x[k] - upper[k] * below) / pivot[k];
+    x[k] = v;
+    return v;
+  }
+  Real Bottom(Real r) const {
+    const Real v = r / pivot[kb];
+    x[kb] = v;
+    return v;
+  }
+};
+
+// One column: the forward sweep in place (the last forward value carried
+// in a register), then the back substitution.
+void SolveColumn(const EliminatedColumn& c, Int kt) {
+  Real r = c.x[kt];
+  for (Int k = kt + 1; k <= c.kb; ++k) r = c.Forward(k, r);
+  Real v = c.Bottom(r);
+  for (Int k = c.kb - 1; k >= kt; --k) v = c.Back(k, v);
+}
+
+// Two columns side by side, each by exactly the operations of SolveColumn:
+// their recurrences are independent, so the divisions of one overlap the
+// other's instead of waiting on their own results.
+void SolveColumnPair(const EliminatedColumn& a, const EliminatedColumn& b, Int kt) {
+  const EliminatedColumn& deep = a.kb >= b.kb ? a : b;
+  const EliminatedColumn& shallow = a.kb >= b.kb ? b : a;
+  const Int n = shallow.kb;
+  Real rd = deep.x[kt], rs = shallow.x[kt];
+  for (Int k = kt + 1; k <= n; ++k) {
+    rd = deep.Forward(k, rd);
+    rs = shallow.Forward(k, rs);
+  }
+  for (Int k = n + 1; k <= deep.kb; ++k) rd = deep.Forward(k, rd);
+  Real vd = deep.Bottom(rd);
+  for (Int k = deep.kb - 1; k >= n; --k) vd = deep.Back(k, vd);
+  Real vs = shallow.Bottom(rs);
+  for (Int k = n - 1; k >= kt; --k) {
+    vd = deep.Back(k, vd);
+    vs = shallow.Back(k, vs);
+  }
+}
+
+}  // namespace
+
 void TransportTridiagonalSolve(Model& m) {
   CheckStepWork(m);
-  TransportWork& t = m.transport;
-  View<Real, 2>& nw = t.TRANSPORT_FIELD_NEW;
   const auto [jw, kt, cus, ds] = BranchColumns(m);
-
+  // The columns that are not single-layer columns, two at a time.
+  Int waiting = 0;
   for (Int i = cus; i <= ds; ++i) {
     if (m.SINGLE_LAYER_SEGMENT(i)) continue;
-    const Int kb = m.K_BOTTOM(i);
-    const auto x_column = ColumnOf(nw, i);
-    const auto upper = ColumnOf(t.TRIDIAGONAL_UPPER, i);
-    const auto pivot = ColumnOf(t.TRIDIAGONAL_PIVOT, i);
-    const auto ratio = ColumnOf(t.TRIDIAGONAL_ELIMINATION_RATIO, i);
-    // Forward sweep in place: the column holds the explicit result as right
-    // side and receives the forward values, the last one kept in a register.
-    Real r = x_column[kt];
-    for (Int k = kt + 1; k <= kb; ++k) {
-      r = x_column[k] - ratio[k] * r;
-      x_column[k] = r;
+    if (waiting == 0) {
+      waiting = i;
+      continue;
     }
-    Real x = r / pivot[kb];
-    x_column[kb] = x;
-    for (Int k = kb - 1; k >= kt; --k) {
-      x = (x_column[k] - upper[k] * x) / pivot[k];
-      x_column[k] = x;
-    }
+    SolveColumnPair(EliminatedColumn(m, waiting), EliminatedColumn(m, i), kt);
+    waiting = 0;
   }
+  if (waiting != 0) SolveColumn(EliminatedColumn(m, waiting), kt);
   m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds);
 }
 
