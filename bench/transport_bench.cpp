@@ -69,10 +69,11 @@ void BM_TransportPass(benchmark::State& state) {
 BENCHMARK(BM_TransportPass)->Arg(0)->Arg(1)->Arg(2);
 
 // The temperature pass and a constituent pass of the same step, timed in
-// turn in every iteration on a branch with flow both ways: ns per cell of
-// each and their ratio (constituent over temperature).
+// turn in every iteration: ns per cell of each and their ratio (constituent
+// over temperature).  Arguments: the scheme, and 1 for the branch with flow
+// both ways (0: the uniform flow of BM_TransportPass).
 void BM_ConstituentOverTemperaturePass(benchmark::State& state) {
-  BenchBranch b(static_cast<rv::testing::Scheme>(state.range(0)), true);
+  BenchBranch b(static_cast<rv::testing::Scheme>(state.range(0)), state.range(1) != 0);
   b.Pass();
   using Clock = std::chrono::steady_clock;
   Clock::duration temperature{}, constituent{};
@@ -94,7 +95,7 @@ void BM_ConstituentOverTemperaturePass(benchmark::State& state) {
   state.counters["constituent_ns_per_cell"] = c_ns;
   state.counters["constituent_over_temperature"] = c_ns / t_ns;
 }
-BENCHMARK(BM_ConstituentOverTemperaturePass)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_ConstituentOverTemperaturePass)->ArgsProduct({{0, 1, 2}, {0, 1}});
 
 // True when the arrays hold the same bits.
 template <class T>
