@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -55,6 +56,30 @@ struct BenchBranch {
 
 constexpr double kCells = static_cast<double>(kBenchSegments) * kBenchLayers;
 
+// Runs `a` then `b` in every iteration, each timed on its own, and sets the
+// counters `a_name`_ns_per_cell, `b_name`_ns_per_cell and `ratio_name` (b over a).
+template <class A, class B>
+void TimeInTurn(benchmark::State& state, A&& a, B&& b, const char* a_name, const char* b_name,
+                const char* ratio_name) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration ta{}, tb{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    a();
+    const auto t1 = Clock::now();
+    b();
+    const auto t2 = Clock::now();
+    ta += t1 - t0;
+    tb += t2 - t1;
+  }
+  const double cells = static_cast<double>(state.iterations()) * kCells;
+  const double a_ns = std::chrono::duration<double, std::nano>(ta).count() / cells;
+  const double b_ns = std::chrono::duration<double, std::nano>(tb).count() / cells;
+  state.counters[std::string(a_name) + "_ns_per_cell"] = a_ns;
+  state.counters[std::string(b_name) + "_ns_per_cell"] = b_ns;
+  state.counters[ratio_name] = b_ns / a_ns;
+}
+
 // The temperature pass of a step (the step work formed, then the pass), with
 // the QUICKEST scheme (argument 1), upwind values (0) or ULTIMATE (2), over
 // a branch of 200 segments and 40 layers with a uniform flow.
@@ -75,25 +100,17 @@ BENCHMARK(BM_TransportPass)->Arg(0)->Arg(1)->Arg(2);
 void BM_ConstituentOverTemperaturePass(benchmark::State& state) {
   BenchBranch b(static_cast<rv::testing::Scheme>(state.range(0)), state.range(1) != 0);
   b.Pass();
-  using Clock = std::chrono::steady_clock;
-  Clock::duration temperature{}, constituent{};
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    b.Pass();
-    benchmark::DoNotOptimize(b.M().T2.Data());
-    const auto t1 = Clock::now();
-    b.ConstituentPass();
-    benchmark::DoNotOptimize(b.c_new.Data());
-    const auto t2 = Clock::now();
-    temperature += t1 - t0;
-    constituent += t2 - t1;
-  }
-  const double cells = static_cast<double>(state.iterations()) * kCells;
-  const double t_ns = std::chrono::duration<double, std::nano>(temperature).count() / cells;
-  const double c_ns = std::chrono::duration<double, std::nano>(constituent).count() / cells;
-  state.counters["temperature_ns_per_cell"] = t_ns;
-  state.counters["constituent_ns_per_cell"] = c_ns;
-  state.counters["constituent_over_temperature"] = c_ns / t_ns;
+  TimeInTurn(
+      state,
+      [&] {
+        b.Pass();
+        benchmark::DoNotOptimize(b.M().T2.Data());
+      },
+      [&] {
+        b.ConstituentPass();
+        benchmark::DoNotOptimize(b.c_new.Data());
+      },
+      "temperature", "constituent", "constituent_over_temperature");
 }
 BENCHMARK(BM_ConstituentOverTemperaturePass)->ArgsProduct({{0, 1, 2}, {0, 1}});
 
@@ -154,25 +171,17 @@ void BM_TransportPassVsReference(benchmark::State& state) {
   }
   BenchBranch b(rv::testing::Scheme::kQuickest, false);
   b.Pass();
-  using Clock = std::chrono::steady_clock;
-  Clock::duration pass{}, reference{};
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    b.Pass();
-    benchmark::DoNotOptimize(b.M().T2.Data());
-    const auto t1 = Clock::now();
-    rv::bench::ReferenceQuickestPass(b.M());
-    benchmark::DoNotOptimize(b.M().T2.Data());
-    const auto t2 = Clock::now();
-    pass += t1 - t0;
-    reference += t2 - t1;
-  }
-  const double cells = static_cast<double>(state.iterations()) * kCells;
-  const double pass_ns = std::chrono::duration<double, std::nano>(pass).count() / cells;
-  const double reference_ns = std::chrono::duration<double, std::nano>(reference).count() / cells;
-  state.counters["pass_ns_per_cell"] = pass_ns;
-  state.counters["reference_ns_per_cell"] = reference_ns;
-  state.counters["pass_over_reference"] = pass_ns / reference_ns;
+  TimeInTurn(
+      state,
+      [&] {
+        rv::bench::ReferenceQuickestPass(b.M());
+        benchmark::DoNotOptimize(b.M().T2.Data());
+      },
+      [&] {
+        b.Pass();
+        benchmark::DoNotOptimize(b.M().T2.Data());
+      },
+      "reference", "pass", "pass_over_reference");
 }
 BENCHMARK(BM_TransportPassVsReference);
 

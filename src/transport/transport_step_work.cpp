@@ -26,7 +26,7 @@ void HorizontalFaceWork(Model& m) {
     for (Int i = cus; i <= ds - 1; ++i) {
       const auto diffusivity = ColumnOf(m.HORIZONTAL_DIFFUSIVITY, i);
       const auto face_spacing = ColumnOf(t.HORIZONTAL_FACE_SPACING, i);
-      const auto conductance = ColumnOf(t.HORIZONTAL_CONDUCTANCE, i);
+      const auto conductance = HorizontalWorkColumns(t, i).conductance;
       const Int kb = m.K_BOTTOM(i);
       for (Int k = kt; k <= kb; ++k) conductance[k] = diffusivity[k] / face_spacing[k];
     }
@@ -46,17 +46,7 @@ void HorizontalFaceWork(Model& m) {
     const auto barrier_next = ColumnOf(m.BARRIER_CELL, i + 1);
     const auto diffusivity = ColumnOf(m.HORIZONTAL_DIFFUSIVITY, i);
     const auto face_spacing = ColumnOf(t.HORIZONTAL_FACE_SPACING, i);
-    const auto stencil = ColumnOf(t.HORIZONTAL_STENCIL, i);
-    const auto coefficient_1 = ColumnOf(t.HORIZONTAL_FLUX_COEFFICIENT_1, i);
-    const auto coefficient_2 = ColumnOf(t.HORIZONTAL_FLUX_COEFFICIENT_2, i);
-    const auto coefficient_3 = ColumnOf(t.HORIZONTAL_FLUX_COEFFICIENT_3, i);
-    const auto weight_1 = ColumnOf(t.HORIZONTAL_FACE_WEIGHT_1, i);
-    const auto weight_2 = ColumnOf(t.HORIZONTAL_FACE_WEIGHT_2, i);
-    const auto weight_3 = ColumnOf(t.HORIZONTAL_FACE_WEIGHT_3, i);
-    const auto dispersion_1 = ColumnOf(t.HORIZONTAL_DISPERSION_COEFFICIENT_1, i);
-    const auto dispersion_2 = ColumnOf(t.HORIZONTAL_DISPERSION_COEFFICIENT_2, i);
-    const auto dispersion_3 = ColumnOf(t.HORIZONTAL_DISPERSION_COEFFICIENT_3, i);
-    const auto courant = ColumnOf(t.HORIZONTAL_COURANT, i);
+    const HorizontalWorkColumns work(t, i);
     const Int kb_prev = m.K_BOTTOM(i - 1), kb_far = m.K_BOTTOM(far);
     const Real centre_spacing = m.SEGMENT_CENTRE_SPACING(i);
     const std::int64_t start[2] = {tables.ColumnStart(i, 1), tables.ColumnStart(i, 2)};
@@ -78,7 +68,7 @@ void HorizontalFaceWork(Model& m) {
         s3 = i == ds - 1 || barrier_next[k] || kb_far < k || u_far[k] >= 0.0 ? 1 : 2;
         if (barrier_here[k]) s2 = s3 = 0;
       }
-      stencil[k] = StencilCode(s1, s2, s3);
+      work.stencil[k] = StencilCode(s1, s2, s3);
       const std::int64_t o = tables.At(start[d - 1], k);
       const Real dx = diffusivity[k];
       const Real fspace = face_spacing[k];
@@ -89,17 +79,17 @@ void HorizontalFaceWork(Model& m) {
       const Real d2 = dx * tables.Dispersion(2, o);
       const Real d3 = dx * tables.Dispersion(3, o);
       if (!ultimate) {
-        coefficient_1[k] = d1 - u * e.e1;
-        coefficient_2[k] = d2 - u * e.e2;
-        coefficient_3[k] = d3 - u * e.e3;
+        work.a1[k] = d1 - u * e.e1;
+        work.a2[k] = d2 - u * e.e2;
+        work.a3[k] = d3 - u * e.e3;
       } else {
-        weight_1[k] = e.e1;
-        weight_2[k] = e.e2;
-        weight_3[k] = e.e3;
-        dispersion_1[k] = d1;
-        dispersion_2[k] = d2;
-        dispersion_3[k] = d3;
-        courant[k] = cour;
+        work.e1[k] = e.e1;
+        work.e2[k] = e.e2;
+        work.e3[k] = e.e3;
+        work.d1[k] = d1;
+        work.d2[k] = d2;
+        work.d3[k] = d3;
+        work.courant[k] = cour;
       }
     }
   }
@@ -120,15 +110,7 @@ void VerticalFaceWork(Model& m) {
     const Int kb = m.K_BOTTOM(i);
     const auto w_column = ColumnOf(m.W, i);
     const auto diffusivity = ColumnOf(m.VERTICAL_DIFFUSIVITY_LIMITED, i);
-    const auto weight_1 = ColumnOf(t.VERTICAL_FACE_WEIGHT_1, i);
-    const auto weight_2 = ColumnOf(t.VERTICAL_FACE_WEIGHT_2, i);
-    const auto weight_3 = ColumnOf(t.VERTICAL_FACE_WEIGHT_3, i);
-    const auto courant = ColumnOf(t.VERTICAL_COURANT, i);
-    const auto ratio = ColumnOf(t.VERTICAL_LIMITER_RATIO, i);
-    const auto reciprocal = ColumnOf(t.VERTICAL_LIMITER_RATIO_RECIPROCAL, i);
-    const auto next = ColumnOf(t.VERTICAL_LIMITER_CURVATURE_NEXT, i);
-    const auto self = ColumnOf(t.VERTICAL_LIMITER_CURVATURE_SELF, i);
-    const auto previous = ColumnOf(t.VERTICAL_LIMITER_CURVATURE_PREVIOUS, i);
+    const VerticalWorkColumns work(t, i);
     const Real hs = m.SURFACE_LAYER_THICKNESS_NEW(i);
     const Real as = m.SURFACE_LAYER_CENTRE_SPACING(i);
     for (Int k = kt; k <= kb - 1; ++k) {
@@ -158,9 +140,9 @@ void VerticalFaceWork(Model& m) {
       const Real cour = dlt * w / fspace;
       const Real diff = dlt * diffusivity[k] / (fspace * fspace);
       const FaceWeights e = QuickestFaceWeights(sw, cour, diff, d);
-      weight_1[k] = e.e1;
-      weight_2[k] = e.e2;
-      weight_3[k] = e.e3;
+      work.e1[k] = e.e1;
+      work.e2[k] = e.e2;
+      work.e3[k] = e.e3;
       if (!ultimate) continue;
       LimiterFactors f;
       if (d == 1 && k == kt) {
@@ -176,12 +158,8 @@ void VerticalFaceWork(Model& m) {
              t.VERTICAL_CURVATURE_SELF(donor, jw), t.VERTICAL_CURVATURE_PREVIOUS(donor, jw),
              t.VERTICAL_SPACING_RATIO_RECIPROCAL(donor, jw)};
       }
-      courant[k] = cour;
-      ratio[k] = f.r;
-      reciprocal[k] = f.rinv;
-      next[k] = f.fn;
-      self[k] = f.fs;
-      previous[k] = f.fp;
+      work.courant[k] = cour;
+      work.SetLimiter(k, f);
     }
   }
 }
