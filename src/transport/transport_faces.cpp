@@ -5,25 +5,11 @@
 
 namespace rv {
 
-namespace {
-
-// Rows of face I below the bottom of segment I that the downstream segment
-// still has carry no flux, also after the bottom of segment I was raised and
-// those rows held the terms of an open face.
-void ClearFacesBelowUpstreamBottom(Model& m, Int cus, Int ds) {
-  for (Int i = cus; i <= ds - 1; ++i) {
-    for (Int k = m.K_BOTTOM(i) + 1; k <= m.K_BOTTOM(i + 1); ++k) m.HORIZONTAL_FACE_FLUX(k, i) = 0.0;
-  }
-}
-
-}  // namespace
-
 void TransportHorizontalTerms(Model& m) {
   CheckStepWork(m);
   TransportWork& t = m.transport;
   const View<Real, 2>& old = t.TRANSPORT_FIELD_OLD;
   const auto [jw, kt, cus, ds] = BranchColumns(m);
-  ClearFacesBelowUpstreamBottom(m, cus, ds);
 
   if (m.UPWIND(jw)) {
     for (Int i = cus; i <= ds - 1; ++i) {

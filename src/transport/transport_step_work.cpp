@@ -1,6 +1,8 @@
 // The transport work of one branch and step: what the face terms, the
 // explicit update and the vertical solve of a pass need that does not depend
 // on the quantity moved, formed once and read by every pass of the step.
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,10 +19,21 @@ namespace {
 // relative to the face's segment I, each -1 to 2.
 Int StencilCode(Int s1, Int s2, Int s3) { return (s1 + 1) | (s2 + 1) << 2 | (s3 + 1) << 4; }
 
+// Rows of face I below the bottom of segment I that the downstream segment
+// still has carry no flux, also after the bottom of segment I was raised and
+// those rows held the terms of an open face.  No pass writes them, so they
+// are cleared once for every pass of the step.
+void ClearFacesBelowUpstreamBottom(Model& m, Int cus, Int ds) {
+  for (Int i = cus; i <= ds - 1; ++i) {
+    for (Int k = m.K_BOTTOM(i) + 1; k <= m.K_BOTTOM(i + 1); ++k) m.HORIZONTAL_FACE_FLUX(k, i) = 0.0;
+  }
+}
+
 void HorizontalFaceWork(Model& m) {
   TransportWork& t = m.transport;
   const auto [jw, kt, cus, ds] = BranchColumns(m);
   const Real dlt = m.DLT;
+  ClearFacesBelowUpstreamBottom(m, cus, ds);
 
   if (m.UPWIND(jw)) {
     for (Int i = cus; i <= ds - 1; ++i) {
@@ -268,7 +281,11 @@ void CheckStepWork(const Model& m) {
   const TransportWork& t = m.transport;
   const Int jb = m.CURRENT_BRANCH;
   if (t.STEP_WORK_ITERATION(jb) != m.NIT) StaleStepWork(m, "step");
-  if (t.STEP_WORK_TIME_STEP(jb) != m.DLT) StaleStepWork(m, "time step");
+  // The bits of DLT, so that a step length that is not a number is still
+  // the same step's.
+  if (std::bit_cast<std::uint64_t>(t.STEP_WORK_TIME_STEP(jb)) != std::bit_cast<std::uint64_t>(m.DLT)) {
+    StaleStepWork(m, "time step");
+  }
   if (t.STEP_WORK_SURFACE_LAYER(jb) != m.CURRENT_SURFACE_LAYER) StaleStepWork(m, "surface layer");
   if (t.STEP_WORK_UPSTREAM_SEGMENT(jb) != m.CURRENT_UPSTREAM_SEGMENT) {
     StaleStepWork(m, "first active segment");

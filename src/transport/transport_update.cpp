@@ -8,11 +8,18 @@
 
 namespace rv {
 
-void TransportExplicitUpdate(Model& m) {
+namespace {
+
+// The explicit update with (kKinetic) or without the kinetic source.
+template <bool kKinetic>
+void ExplicitUpdateColumns(Model& m) {
   TransportWork& t = m.transport;
   const View<Real, 2>& old = t.TRANSPORT_FIELD_OLD;
   View<Real, 2>& nw = t.TRANSPORT_FIELD_NEW;
   const View<Real, 2>& src = t.TRANSPORT_BOUNDARY_SOURCE;
+  // Without constituents the kinetic operand is not read (a column of the
+  // old field stands in for it, unread).
+  const View<Real, 2>& kin = kKinetic ? t.TRANSPORT_KINETIC_SOURCE : old;
   const auto [jw, kt, cus, ds] = BranchColumns(m);
   const Real dlt = m.DLT;
   const Real rdlt = 1.0 / dlt;
@@ -20,11 +27,14 @@ void TransportExplicitUpdate(Model& m) {
   const auto& hf = m.HORIZONTAL_FACE_FLUX;
   const auto& vf = t.VERTICAL_FACE_FLUX;
   const auto& bb = m.WIDTH_LAYER_BOTTOM;
+  // The new value of a cell, then DLT x the kinetic rate added to it.
+  const auto with_kinetics = [dlt](Real v, Real rate) { return kKinetic ? v + dlt * rate : v; };
 
   for (Int i = cus; i <= ds; ++i) {
     const auto old_column = ColumnOf(old, i);
     const auto new_column = ColumnOf(nw, i);
     const auto source = ColumnOf(src, i);
+    const auto kinetic = ColumnOf(kin, i);
     const auto face = ColumnOf(hf, i), face_up = ColumnOf(hf, i - 1);
     const auto vertical = ColumnOf(vf, i);
     const auto width = ColumnOf(bb, i);
@@ -33,23 +43,31 @@ void TransportExplicitUpdate(Model& m) {
     const Real rdlx = 1.0 / m.SEGMENT_LENGTH(i);
     // Face terms are the negative of the transport toward higher index: the
     // downstream face enters with a plus sign, the upstream face with minus.
-    new_column[kt] = ((face[kt] * m.BHRKT1(i) - face_up[kt] * m.BHRKT1(i - 1) + source[kt]) * rdlx +
-                      explicit_share * vertical[kt] * width[kt] +
-                      old_column[kt] * m.SURFACE_LAYER_AREA(i) * rdlt) *
-                     dlt / m.SURFACE_LAYER_AREA_NEW(i);
+    new_column[kt] = with_kinetics(
+        ((face[kt] * m.BHRKT1(i) - face_up[kt] * m.BHRKT1(i - 1) + source[kt]) * rdlx +
+         explicit_share * vertical[kt] * width[kt] + old_column[kt] * m.SURFACE_LAYER_AREA(i) * rdlt) *
+            dlt / m.SURFACE_LAYER_AREA_NEW(i),
+        kinetic[kt]);
     const Int kb = m.K_BOTTOM(i);
     for (Int k = kt + 1; k <= kb; ++k) {
-      new_column[k] = ((face[k] * bhr[k] - face_up[k] * bhr_up[k] + source[k]) * rdlx +
-                       old_column[k] * area[k] * rdlt +
-                       explicit_share * (vertical[k] * width[k] - vertical[k - 1] * width[k - 1])) *
-                      dlt / area[k];
-    }
-    if (m.CONSTITUENTS_ACTIVE) {
-      const auto kinetic = ColumnOf(t.TRANSPORT_KINETIC_SOURCE, i);
-      for (Int k = kt; k <= kb; ++k) new_column[k] += dlt * kinetic[k];
+      new_column[k] = with_kinetics(
+          ((face[k] * bhr[k] - face_up[k] * bhr_up[k] + source[k]) * rdlx + old_column[k] * area[k] * rdlt +
+           explicit_share * (vertical[k] * width[k] - vertical[k - 1] * width[k - 1])) *
+              dlt / area[k],
+          kinetic[k]);
     }
   }
   m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds);
+}
+
+}  // namespace
+
+void TransportExplicitUpdate(Model& m) {
+  if (m.CONSTITUENTS_ACTIVE) {
+    ExplicitUpdateColumns<true>(m);
+  } else {
+    ExplicitUpdateColumns<false>(m);
+  }
 }
 
 void TransportVerticalCoefficients(Model& m) {
