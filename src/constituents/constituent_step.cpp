@@ -41,11 +41,9 @@ void ForEachBranch(Model& m, F&& branch) {
 
 // One transport pass of the current branch: face terms from `old_field`,
 // then the explicit update into `new_field` with the two sources, and the
-// implicit vertical solve (the coefficients formed only when asked: the
-// temperature pass forms them, the constituent passes reuse them).
+// implicit vertical solve, all with the branch's step work.
 void TransportPass(Model& m, Indexed<Real, 2>& old_field, Indexed<Real, 2>& new_field,
-                   Indexed<Real, 2>& boundary_source, Indexed<Real, 2>& kinetic_source,
-                   bool coefficients) {
+                   Indexed<Real, 2>& boundary_source, Indexed<Real, 2>& kinetic_source) {
   TransportWork& t = m.transport;
   t.TRANSPORT_FIELD_OLD.Aim(old_field);
   TransportHorizontalTerms(m);
@@ -54,7 +52,6 @@ void TransportPass(Model& m, Indexed<Real, 2>& old_field, Indexed<Real, 2>& new_
   t.TRANSPORT_BOUNDARY_SOURCE.Aim(boundary_source);
   t.TRANSPORT_KINETIC_SOURCE.Aim(kinetic_source);
   TransportExplicitUpdate(m);
-  if (coefficients) TransportVerticalCoefficients(m);
   TransportTridiagonalSolve(m);
 }
 
@@ -133,7 +130,12 @@ void HeatStep(Model& m) {
 
 void TemperatureTransport(Model& m) {
   ForEachBranch(m, [&](Int, Int) {
-    TransportPass(m, m.T_CURRENT, m.T2, m.T_SOURCE_SINK, m.constituents.ZERO_KINETIC_SOURCE, true);
+    // The branch's transport work of this step, from the velocities,
+    // diffusivities and surface layer the hydrodynamics of the step left,
+    // the step length DLT and the geometry; none of these changes again
+    // before the constituent passes of the step, which read the same work.
+    FormTransportStepWork(m);
+    TransportPass(m, m.T_CURRENT, m.T2, m.T_SOURCE_SINK, m.constituents.ZERO_KINETIC_SOURCE);
   });
 }
 
@@ -161,7 +163,7 @@ void ConstituentTransport(Model& m) {
       View<Real, 2> new_field = m.C_NEW.Slice(jc);
       View<Real, 2> boundary_source = m.C_BOUNDARY_SOURCE_SINK.Slice(jc);
       View<Real, 2> kinetic_source = m.C_KINETIC_SOURCE_SINK.Slice(jc);
-      TransportPass(m, old_field, new_field, boundary_source, kinetic_source, false);
+      TransportPass(m, old_field, new_field, boundary_source, kinetic_source);
     }
   });
 

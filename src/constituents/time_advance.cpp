@@ -65,22 +65,30 @@ void UpdateBranch(Model& m, Int jw, Int jb) {
   }
 
   // The transport input of the next step keeps negative values; the current
-  // level that kinetics, density and outputs read is clipped at 0.
+  // level that kinetics, density and outputs read is clipped at 0.  Each
+  // constituent's cells are walked column by column, in storage order; the
+  // zooplankton's current level is set after every constituent's, so that it
+  // holds the floor at the oxygen limit whether zooplankton is active or not.
+  for (Int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
+    const Int jc = m.ACTIVE_CONSTITUENT_INDEX(j);
+    View<Real, 2> c_old = m.C_OLD.Slice(jc);
+    View<Real, 2> c_current = m.C_CURRENT.Slice(jc);
+    View<Real, 2> source = m.C_BOUNDARY_SOURCE_SINK.Slice(jc);
+    const View<Real, 2> c_new = m.C_NEW.Slice(jc);
+    for (Int i = iu - 1; i <= id + 1; ++i) {
+      const Int kb = m.K_BOTTOM(i);
+      for (Int k = kt; k <= kb; ++k) {
+        const Real c = c_new(k, i);
+        c_old(k, i) = c;
+        c_current(k, i) = c < 0.0 ? 0.0 : c;
+        source(k, i) = 0.0;
+      }
+    }
+  }
   const Int zoo = m.ZOOPLANKTON_INDEX;
   for (Int i = iu - 1; i <= id + 1; ++i) {
     for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
-      for (Int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
-        const Int jc = m.ACTIVE_CONSTITUENT_INDEX(j);
-        m.C_OLD(k, i, jc) = m.C_NEW(k, i, jc);
-      }
-      for (Int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
-        const Int jc = m.ACTIVE_CONSTITUENT_INDEX(j);
-        m.C_CURRENT(k, i, jc) = m.C_NEW(k, i, jc) < 0.0 ? 0.0 : m.C_NEW(k, i, jc);
-      }
       m.C_CURRENT(k, i, zoo) = std::max(m.C_NEW(k, i, zoo), m.ZOOPLANKTON_DO_LIMIT);
-      for (Int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
-        m.C_BOUNDARY_SOURCE_SINK(k, i, m.ACTIVE_CONSTITUENT_INDEX(j)) = 0.0;
-      }
     }
   }
 }

@@ -67,16 +67,21 @@ inline FaceWeights QuickestFaceWeights(const QuickestStencil& w, Real cour, Real
 }
 
 // Limiter factors of the donor cell: spacing ratio and curvature weights of
-// the next, own and previous cell.
+// the next, own and previous cell, and the reciprocal 1 / r of the ratio.
 struct LimiterFactors {
-  Real r, fn, fs, fp;
+  Real r, fn, fs, fp, rinv;
 };
+
+// The factors r, fn, fs, fp with the reciprocal of r formed.
+inline LimiterFactors WithReciprocal(Real r, Real fn, Real fs, Real fp) {
+  return {r, fn, fs, fp, 1.0 / r};
+}
 
 // Limiter factors of a cell of length h whose centre lies ap from the
 // centre of the previous cell and a from that of the next (m).
 inline LimiterFactors SpacingLimiterFactors(Real ap, Real a, Real h) {
-  return {ap / a, 2.0 * (h * h) / ((ap + a) * a), -2.0 * (h * h) / (ap * a),
-          2.0 * (h * h) / ((ap + a) * ap)};
+  return WithReciprocal(ap / a, 2.0 * (h * h) / ((ap + a) * a), -2.0 * (h * h) / (ap * a),
+                        2.0 * (h * h) / ((ap + a) * ap));
 }
 
 // ULTIMATE limited face value for velocity v, Courant number cour, stencil
@@ -85,7 +90,7 @@ inline LimiterFactors SpacingLimiterFactors(Real ap, Real a, Real h) {
 inline Real UltimateFaceValue(Real v, Real cour, Real c1, Real c2, Real c3, Real cu, Real cd, Real q,
                               const LimiterFactors& f) {
   const Real s = v >= 0.0 ? 1.0 : -1.0;
-  const Real delc = s * (f.r * c3 + (1.0 / f.r - f.r) * c2 - (1.0 / f.r) * c1);
+  const Real delc = s * (f.r * c3 + (f.rinv - f.r) * c2 - f.rinv * c1);
   const Real curv = f.fn * c3 + f.fs * c2 + f.fp * c1;
   const Real adelc = std::abs(delc);
   const Real acurv = std::abs(curv);

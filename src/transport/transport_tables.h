@@ -20,6 +20,15 @@ struct BranchColumns {
         ds(m.CURRENT_DOWNSTREAM_SEGMENT) {}
 };
 
+// Stops the program when the step work of the current branch was not formed
+// for the model's current step, DLT, surface layer and first segment (nor,
+// with bounds checks, from the current inputs).
+void CheckStepWork(const Model& m);
+
+// The column shift (-1 to 2) of stencil cell n (1 to 3) in a code of
+// HORIZONTAL_STENCIL, plus 1: the index of the cell's column among I-1 .. I+2.
+inline Int StencilColumn(Int code, int n) { return (code >> (2 * (n - 1))) & 3; }
+
 // CURRENT_SEGMENT as a column loop over first .. last leaves it.
 inline Int ColumnLoopEnd(Int first, Int last) { return first <= last ? last + 1 : first; }
 
@@ -92,6 +101,90 @@ template <class T>
 LayerColumn<T> ColumnOf(Indexed<T, 1>& a) {
   return {a.Data(), a.Count(1)};
 }
+
+// The step work of the face between segments I and I+1 (layer by layer).
+struct HorizontalWorkColumns {
+  LayerColumn<Int> stencil;
+  LayerColumn<Real> a1, a2, a3;  // flux coefficients (QUICKEST)
+  LayerColumn<Real> e1, e2, e3;  // face weights (ULTIMATE)
+  LayerColumn<Real> d1, d2, d3;  // dispersion coefficients (ULTIMATE)
+  LayerColumn<Real> courant;     // (ULTIMATE)
+  LayerColumn<Real> conductance;  // (upwind)
+  HorizontalWorkColumns(TransportWork& t, Int i)
+      : stencil(ColumnOf(t.HORIZONTAL_STENCIL, i)),
+        a1(ColumnOf(t.HORIZONTAL_FLUX_COEFFICIENT_1, i)),
+        a2(ColumnOf(t.HORIZONTAL_FLUX_COEFFICIENT_2, i)),
+        a3(ColumnOf(t.HORIZONTAL_FLUX_COEFFICIENT_3, i)),
+        e1(ColumnOf(t.HORIZONTAL_FACE_WEIGHT_1, i)),
+        e2(ColumnOf(t.HORIZONTAL_FACE_WEIGHT_2, i)),
+        e3(ColumnOf(t.HORIZONTAL_FACE_WEIGHT_3, i)),
+        d1(ColumnOf(t.HORIZONTAL_DISPERSION_COEFFICIENT_1, i)),
+        d2(ColumnOf(t.HORIZONTAL_DISPERSION_COEFFICIENT_2, i)),
+        d3(ColumnOf(t.HORIZONTAL_DISPERSION_COEFFICIENT_3, i)),
+        courant(ColumnOf(t.HORIZONTAL_COURANT, i)),
+        conductance(ColumnOf(t.HORIZONTAL_CONDUCTANCE, i)) {}
+};
+
+// The step work of the interfaces of column I.
+struct VerticalWorkColumns {
+  LayerColumn<Real> e1, e2, e3;  // face weights
+  LayerColumn<Real> courant, ratio, reciprocal, next, self, previous;  // (ULTIMATE)
+  VerticalWorkColumns(TransportWork& t, Int i)
+      : e1(ColumnOf(t.VERTICAL_FACE_WEIGHT_1, i)),
+        e2(ColumnOf(t.VERTICAL_FACE_WEIGHT_2, i)),
+        e3(ColumnOf(t.VERTICAL_FACE_WEIGHT_3, i)),
+        courant(ColumnOf(t.VERTICAL_COURANT, i)),
+        ratio(ColumnOf(t.VERTICAL_LIMITER_RATIO, i)),
+        reciprocal(ColumnOf(t.VERTICAL_LIMITER_RATIO_RECIPROCAL, i)),
+        next(ColumnOf(t.VERTICAL_LIMITER_CURVATURE_NEXT, i)),
+        self(ColumnOf(t.VERTICAL_LIMITER_CURVATURE_SELF, i)),
+        previous(ColumnOf(t.VERTICAL_LIMITER_CURVATURE_PREVIOUS, i)) {}
+  LimiterFactors Limiter(Int k) const { return {ratio[k], next[k], self[k], previous[k], reciprocal[k]}; }
+  void SetLimiter(Int k, const LimiterFactors& f) const {
+    ratio[k] = f.r;
+    reciprocal[k] = f.rinv;
+    next[k] = f.fn;
+    self[k] = f.fs;
+    previous[k] = f.fp;
+  }
+};
+
+// The three stencil cells of a face in index order.
+struct StencilCells {
+  Real c1, c2, c3;
+};
+
+// Columns I-1 .. `last` (at most I+2) of a field, read by stencil code: one
+// pointer and the field's column stride, so that a cell costs one load.
+// With RV_BOUNDS_CHECK every cell read is checked.
+class StencilColumns {
+ public:
+  StencilColumns(const Indexed<Real, 2>& field, Int i, [[maybe_unused]] Int last)
+      : first_(&field(1, i - 1)), stride_(field.Extent(1)) {
+#ifdef RV_BOUNDS_CHECK
+    if (last > field.Count(2)) detail::IndexOutOfRange(2, last, field.Count(2));
+    columns_ = last - i + 2;
+    layers_ = field.Count(1);
+#endif
+  }
+  StencilCells Cells(Int code, Int k) const {
+    return {At(StencilColumn(code, 1), k), At(StencilColumn(code, 2), k), At(StencilColumn(code, 3), k)};
+  }
+
+ private:
+  Real At(Int column, Int k) const {
+#ifdef RV_BOUNDS_CHECK
+    if (column >= columns_) detail::IndexOutOfRange(2, column, columns_);
+    if (k < 1 || k > layers_) detail::IndexOutOfRange(1, k, layers_);
+#endif
+    return first_[(k - 1) + column * stride_];
+  }
+  const Real* first_;
+  std::int64_t stride_;
+#ifdef RV_BOUNDS_CHECK
+  Int columns_ = 0, layers_ = 0;
+#endif
+};
 
 // The tables of one family (the nine of QuickestStencil, then for the
 // horizontal family the three dispersion weights), all of one shape, read

@@ -1,16 +1,25 @@
 // Explicit update, implicit vertical coefficients and the tridiagonal solve
 // of one branch.
+#include <utility>
+
 #include "model/model.h"
 #include "transport/transport.h"
 #include "transport/transport_tables.h"
 
 namespace rv {
 
-void TransportExplicitUpdate(Model& m) {
+namespace {
+
+// The explicit update with (kKinetic) or without the kinetic source.
+template <bool kKinetic>
+void ExplicitUpdateColumns(Model& m) {
   TransportWork& t = m.transport;
   const View<Real, 2>& old = t.TRANSPORT_FIELD_OLD;
   View<Real, 2>& nw = t.TRANSPORT_FIELD_NEW;
   const View<Real, 2>& src = t.TRANSPORT_BOUNDARY_SOURCE;
+  // Without constituents the kinetic operand is not read (a column of the
+  // old field stands in for it, unread).
+  const View<Real, 2>& kin = kKinetic ? t.TRANSPORT_KINETIC_SOURCE : old;
   const auto [jw, kt, cus, ds] = BranchColumns(m);
   const Real dlt = m.DLT;
   const Real rdlt = 1.0 / dlt;
@@ -18,11 +27,14 @@ void TransportExplicitUpdate(Model& m) {
   const auto& hf = m.HORIZONTAL_FACE_FLUX;
   const auto& vf = t.VERTICAL_FACE_FLUX;
   const auto& bb = m.WIDTH_LAYER_BOTTOM;
+  // The new value of a cell, then DLT x the kinetic rate added to it.
+  const auto with_kinetics = [dlt](Real v, Real rate) { return kKinetic ? v + dlt * rate : v; };
 
   for (Int i = cus; i <= ds; ++i) {
     const auto old_column = ColumnOf(old, i);
     const auto new_column = ColumnOf(nw, i);
     const auto source = ColumnOf(src, i);
+    const auto kinetic = ColumnOf(kin, i);
     const auto face = ColumnOf(hf, i), face_up = ColumnOf(hf, i - 1);
     const auto vertical = ColumnOf(vf, i);
     const auto width = ColumnOf(bb, i);
@@ -31,23 +43,31 @@ void TransportExplicitUpdate(Model& m) {
     const Real rdlx = 1.0 / m.SEGMENT_LENGTH(i);
     // Face terms are the negative of the transport toward higher index: the
     // downstream face enters with a plus sign, the upstream face with minus.
-    new_column[kt] = ((face[kt] * m.BHRKT1(i) - face_up[kt] * m.BHRKT1(i - 1) + source[kt]) * rdlx +
-                      explicit_share * vertical[kt] * width[kt] +
-                      old_column[kt] * m.SURFACE_LAYER_AREA(i) * rdlt) *
-                     dlt / m.SURFACE_LAYER_AREA_NEW(i);
+    new_column[kt] = with_kinetics(
+        ((face[kt] * m.BHRKT1(i) - face_up[kt] * m.BHRKT1(i - 1) + source[kt]) * rdlx +
+         explicit_share * vertical[kt] * width[kt] + old_column[kt] * m.SURFACE_LAYER_AREA(i) * rdlt) *
+            dlt / m.SURFACE_LAYER_AREA_NEW(i),
+        kinetic[kt]);
     const Int kb = m.K_BOTTOM(i);
     for (Int k = kt + 1; k <= kb; ++k) {
-      new_column[k] = ((face[k] * bhr[k] - face_up[k] * bhr_up[k] + source[k]) * rdlx +
-                       old_column[k] * area[k] * rdlt +
-                       explicit_share * (vertical[k] * width[k] - vertical[k - 1] * width[k - 1])) *
-                      dlt / area[k];
-    }
-    if (m.CONSTITUENTS_ACTIVE) {
-      const auto kinetic = ColumnOf(t.TRANSPORT_KINETIC_SOURCE, i);
-      for (Int k = kt; k <= kb; ++k) new_column[k] += dlt * kinetic[k];
+      new_column[k] = with_kinetics(
+          ((face[k] * bhr[k] - face_up[k] * bhr_up[k] + source[k]) * rdlx + old_column[k] * area[k] * rdlt +
+           explicit_share * (vertical[k] * width[k] - vertical[k - 1] * width[k - 1])) *
+              dlt / area[k],
+          kinetic[k]);
     }
   }
   m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds);
+}
+
+}  // namespace
+
+void TransportExplicitUpdate(Model& m) {
+  if (m.CONSTITUENTS_ACTIVE) {
+    ExplicitUpdateColumns<true>(m);
+  } else {
+    ExplicitUpdateColumns<false>(m);
+  }
 }
 
 void TransportVerticalCoefficients(Model& m) {
@@ -103,41 +123,88 @@ void TransportVerticalCoefficients(Model& m) {
   m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds);
 }
 
-void TransportTridiagonalSolve(Model& m) {
-  TransportWork& t = m.transport;
-  View<Real, 2>& nw = t.TRANSPORT_FIELD_NEW;
-  const auto [jw, kt, cus, ds] = BranchColumns(m);
-  const auto fwd = ColumnOf(t.TRIDIAGONAL_FORWARD);
+namespace {
 
+// The eliminated system of one column: the column of the new field (the
+// explicit result on entry, the solution on return), the upper
+// coefficients, the pivots and the elimination ratios, and its bottom layer.
+struct EliminatedColumn {
+  LayerColumn<Real> x;
+  LayerColumn<const Real> upper, pivot, ratio;
+  Int kb;
+  EliminatedColumn(Model& m, Int i)
+      : x(ColumnOf(m.transport.TRANSPORT_FIELD_NEW, i)),
+        upper(ColumnOf(std::as_const(m.transport.TRIDIAGONAL_UPPER), i)),
+        pivot(ColumnOf(std::as_const(m.transport.TRIDIAGONAL_PIVOT), i)),
+        ratio(ColumnOf(std::as_const(m.transport.TRIDIAGONAL_ELIMINATION_RATIO), i)),
+        kb(m.K_BOTTOM(i)) {}
+  // Forward value of row k from the one of the row above.
+  Real Forward(Int k, Real r) const {
+    r = x[k] - ratio[k] * r;
+    x[k] = r;
+    return r;
+  }
+  // Solution of row k from the one of the row below.
+  Real Back(Int k, Real below) const {
+    const Real v = (x[k] - upper[k] * below) / pivot[k];
+    x[k] = v;
+    return v;
+  }
+  Real Bottom(Real r) const {
+    const Real v = r / pivot[kb];
+    x[kb] = v;
+    return v;
+  }
+};
+
+// One column: the forward sweep in place (the last forward value carried
+// in a register), then the back substitution.
+void SolveColumn(const EliminatedColumn& c, Int kt) {
+  Real r = c.x[kt];
+  for (Int k = kt + 1; k <= c.kb; ++k) r = c.Forward(k, r);
+  Real v = c.Bottom(r);
+  for (Int k = c.kb - 1; k >= kt; --k) v = c.Back(k, v);
+}
+
+// Two columns side by side, each by exactly the operations of SolveColumn:
+// their recurrences are independent, so the divisions of one overlap the
+// other's instead of waiting on their own results.
+void SolveColumnPair(const EliminatedColumn& a, const EliminatedColumn& b, Int kt) {
+  const EliminatedColumn& deep = a.kb >= b.kb ? a : b;
+  const EliminatedColumn& shallow = a.kb >= b.kb ? b : a;
+  const Int n = shallow.kb;
+  Real rd = deep.x[kt], rs = shallow.x[kt];
+  for (Int k = kt + 1; k <= n; ++k) {
+    rd = deep.Forward(k, rd);
+    rs = shallow.Forward(k, rs);
+  }
+  for (Int k = n + 1; k <= deep.kb; ++k) rd = deep.Forward(k, rd);
+  Real vd = deep.Bottom(rd);
+  for (Int k = deep.kb - 1; k >= n; --k) vd = deep.Back(k, vd);
+  Real vs = shallow.Bottom(rs);
+  for (Int k = n - 1; k >= kt; --k) {
+    vd = deep.Back(k, vd);
+    vs = shallow.Back(k, vs);
+  }
+}
+
+}  // namespace
+
+void TransportTridiagonalSolve(Model& m) {
+  CheckStepWork(m);
+  const auto [jw, kt, cus, ds] = BranchColumns(m);
+  // The columns that are not single-layer columns, two at a time.
+  Int waiting = 0;
   for (Int i = cus; i <= ds; ++i) {
     if (m.SINGLE_LAYER_SEGMENT(i)) continue;
-    const Int kb = m.K_BOTTOM(i);
-    const auto new_column = ColumnOf(nw, i);
-    const auto lower = ColumnOf(t.TRIDIAGONAL_LOWER, i);
-    const auto diag = ColumnOf(t.TRIDIAGONAL_DIAGONAL, i);
-    const auto upper = ColumnOf(t.TRIDIAGONAL_UPPER, i);
-    const auto rhs = ColumnOf(t.TRIDIAGONAL_RIGHT_SIDE, i);
-    const auto pivot = ColumnOf(t.TRIDIAGONAL_PIVOT, i);
-    for (Int k = kt; k <= kb; ++k) rhs[k] = new_column[k];
-    // The recurrences carry the last pivot and forward value in registers.
-    Real p = diag[kt];
-    Real r = rhs[kt];
-    pivot[kt] = p;
-    fwd[kt] = r;
-    for (Int k = kt + 1; k <= kb; ++k) {
-      const Real ratio = lower[k] / p;
-      p = diag[k] - ratio * upper[k - 1];
-      r = rhs[k] - ratio * r;
-      pivot[k] = p;
-      fwd[k] = r;
+    if (waiting == 0) {
+      waiting = i;
+      continue;
     }
-    Real x = r / p;
-    new_column[kb] = x;
-    for (Int k = kb - 1; k >= kt; --k) {
-      x = (fwd[k] - upper[k] * x) / pivot[k];
-      new_column[k] = x;
-    }
+    SolveColumnPair(EliminatedColumn(m, waiting), EliminatedColumn(m, i), kt);
+    waiting = 0;
   }
+  if (waiting != 0) SolveColumn(EliminatedColumn(m, waiting), kt);
   m.CURRENT_SEGMENT = ColumnLoopEnd(cus, ds);
 }
 

@@ -11,6 +11,7 @@
 
 #include "../kinetics/kinetics_fixture.h"
 #include "constituents/constituent_step.h"
+#include "constituents/constituents.h"
 #include "kinetics/kinetics.h"
 
 namespace rv {
@@ -87,10 +88,12 @@ std::unique_ptr<Model> MakeClosedCell(Int epiphyton) {
   return model;
 }
 
-// One accepted step of the cell: kinetics and boundary terms, flux
-// accumulation, transport and derived quantities; then the new level becomes
-// the current one (without the clipping at zero, which would add mass).
+// One accepted step of the cell: the temperature pass (which forms the
+// step's transport work), kinetics and boundary terms, flux accumulation,
+// transport and derived quantities; then the new level becomes the current
+// one (without the clipping at zero, which would add mass).
 void Step(Model& m) {
+  TemperatureTransport(m);
   KineticsDispatch(m);
   ConstituentTransport(m);
   CopyWhole(m.C_NEW, m.C_OLD);
@@ -475,6 +478,7 @@ TEST(KineticsDispatch, GroupsByIndexAndStepsBetweenUpdates) {
   m.KINETICS_DUE = false;
   m.PRESSURE_ALTITUDE_FACTOR = 0.5;
   const Real sediment = m.SEDIMENT(kCell, kCell);
+  TemperatureTransport(m);
   KineticsDispatch(m);
   ConstituentTransport(m);
   EXPECT_NE(m.SEDIMENT(kCell, kCell), sediment);

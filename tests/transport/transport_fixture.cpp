@@ -97,9 +97,10 @@ void SelectBranch(Model& m, Int kt) {
 }
 
 void TransportPass(Model& m, Indexed<Real, 2>& old_field, Indexed<Real, 2>& new_field,
-                   Indexed<Real, 2>& source, Indexed<Real, 2>& kinetic, bool coefficients) {
+                   Indexed<Real, 2>& source, Indexed<Real, 2>& kinetic, bool form_work) {
   SelectBranch(m, m.KT(1));
   TransportWork& t = m.transport;
+  if (form_work) FormTransportStepWork(m);
   t.TRANSPORT_FIELD_OLD.Aim(old_field);
   TransportHorizontalTerms(m);
   TransportVerticalTerms(m);
@@ -107,7 +108,6 @@ void TransportPass(Model& m, Indexed<Real, 2>& old_field, Indexed<Real, 2>& new_
   t.TRANSPORT_BOUNDARY_SOURCE.Aim(source);
   t.TRANSPORT_KINETIC_SOURCE.Aim(kinetic);
   TransportExplicitUpdate(m);
-  if (coefficients) TransportVerticalCoefficients(m);
   TransportTridiagonalSolve(m);
 }
 

@@ -36,11 +36,12 @@ Real BranchContent(const Model& m, const Indexed<Real, 2>& field, bool old_surfa
 // Sets the current indices to the model's one branch with surface layer kt.
 void SelectBranch(Model& m, Int kt);
 
-// One transport pass of the branch: sets the current indices and aims the
-// operands at the given fields (kinetic source at `kinetic`), then calls
-// the five step entries (the coefficients only when `coefficients`).
+// One transport pass of the branch: sets the current indices, forms the
+// step work when `form_work` (otherwise the pass reuses the work formed
+// last), aims the operands at the given fields (kinetic source at
+// `kinetic`), then calls the four pass entries.
 void TransportPass(Model& m, Indexed<Real, 2>& old_field, Indexed<Real, 2>& new_field,
-                   Indexed<Real, 2>& source, Indexed<Real, 2>& kinetic, bool coefficients = true);
+                   Indexed<Real, 2>& source, Indexed<Real, 2>& kinetic, bool form_work = true);
 
 // Advection scheme of waterbody 1.
 enum class Scheme { kUpwind, kQuickest, kUltimate };

@@ -298,12 +298,14 @@ TEST(Transport, BarrierCellsCloseTheStencil) {
         SetFaces(*m, 2.0, [&](Int, Int) { return c.u; });
       }
       SelectBranch(*a, Kt(*a));
+      FormTransportStepWork(*a);
       a->transport.TRANSPORT_FIELD_OLD.Aim(fa.old_level);
       TransportHorizontalTerms(*a);
       const Real found = a->HORIZONTAL_FACE_FLUX(k, c.face);
       Real expected = -c.u * fa.old_level(k, barrier);
       if (c.replaced != 0) {
         SelectBranch(*ref, Kt(*ref));
+        FormTransportStepWork(*ref);
         ref->transport.TRANSPORT_FIELD_OLD.Aim(fr.old_level);
         TransportHorizontalTerms(*ref);
         expected = ref->HORIZONTAL_FACE_FLUX(k, c.face);
@@ -409,6 +411,7 @@ TEST(Transport, HorizontalFaceValuesAreExactForALinearProfile) {
         for (Int k = 2; k <= 3; ++k) m->U(k, i) = sign * c * m->SEGMENT_CENTRE_SPACING(i) / dlt;
       }
       SelectBranch(*m, Kt(*m));
+      FormTransportStepWork(*m);
       m->transport.TRANSPORT_FIELD_OLD.Aim(f.old_level);
       TransportHorizontalTerms(*m);
       for (Int i = Cus(*m); i <= Ds(*m) - (sign > 0.0 ? 1 : 2); ++i) {
@@ -484,7 +487,7 @@ TEST(Transport, ImplicitDiffusionBetweenTwoLayersDecaysAtTheImplicitRate) {
     column(k, i) = 20.0;
     column(k + 1, i) = 10.0;
     AimColumn(*m, column);
-    TransportVerticalCoefficients(*m);
+    FormTransportStepWork(*m);
     TransportTridiagonalSolve(*m);
     const Real a1 = k == kt ? m->SURFACE_LAYER_AREA_NEW(i) : m->CELL_AREA(k, i);
     const Real a2 = m->CELL_AREA(k + 1, i);
@@ -536,7 +539,7 @@ TEST(Transport, ImplicitVerticalSolveConservesColumnContent) {
     before.Create(m->LAYER_COUNT, m->SEGMENT_COUNT);
     CopyWhole(column, before);
     AimColumn(*m, column);
-    TransportVerticalCoefficients(*m);
+    FormTransportStepWork(*m);
     TransportTridiagonalSolve(*m);
     EXPECT_NEAR(BranchContent(*m, column) / BranchContent(*m, before), 1.0, 1e-14) << c.what;
     if (c.w == 0.0) {
@@ -617,6 +620,7 @@ void SetSurfaceLayers(Model& m, std::mt19937& rng) {
 
 void VerticalTerms(Model& m, Indexed<Real, 2>& field, Int kt) {
   SelectBranch(m, kt);
+  FormTransportStepWork(m);
   m.transport.TRANSPORT_FIELD_OLD.Aim(field);
   TransportVerticalTerms(m);
 }
