@@ -46,13 +46,21 @@ inline void SampleAfterOutputs(Model& m) {
   if (deck_run_sample) deck_run_sample(m);
 }
 
-inline void StartAndRunSampling(Model& m) {
+// Reads the deck, sets the model up, calls `before` and runs the time loop
+// with `phases`.
+inline void StartAndRun(Model& m, const TimeLoopPhases& phases, void (*before)(Model&) = nullptr) {
   ReadModelInput(m);
   SetUpModel(m);
-  if (deck_run_sample) deck_run_sample(m);
+  if (before != nullptr) before(m);
+  RunTimeLoop(m, phases);
+}
+
+inline void StartAndRunSampling(Model& m) {
   TimeLoopPhases phases = kTimeLoopPhases;
   phases.write_outputs = SampleAfterOutputs;
-  RunTimeLoop(m, phases);
+  StartAndRun(m, phases, [](Model& x) {
+    if (deck_run_sample) deck_run_sample(x);
+  });
 }
 
 // Runs the deck in its directory from start to end; `console` receives what
