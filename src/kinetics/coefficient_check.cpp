@@ -181,6 +181,8 @@ void CheckKineticCoefficients(Model& m) {
     }
   }
   for (Int jg = 1; jg <= m.GENERIC_CONSTITUENT_COUNT; ++jg) {
+    // Generic constituents occupy indices 2 .. GENERIC_LAST_INDEX.
+    if (m.CONSTITUENT_ACTIVE_SWITCH(jg + 1) != "      ON") continue;
     if (!(m.GENERIC_THETA(jg) >= 0.0)) {
       Reject({143, "generic-constituent card", "generic constituent", jg, 1, "GENERIC_THETA"},
              NumberForMessage(m.GENERIC_THETA(jg)),
