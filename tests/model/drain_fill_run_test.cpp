@@ -18,33 +18,6 @@
 namespace rv {
 namespace {
 
-// Series files of the reservoir deck carried on to day 103 (the deck's own
-// end at day 102 repeated), with the outflow and inflow of the drain and fill.
-void MakeDrainAndFill(testing::DeckCopy& deck) {
-  testing::EditField(deck, "period", 1, 2, "103.0");
-  testing::EditField(deck, "compute", 1, 3, "ON");  // the mass balance too
-  auto lines = deck.Lines();
-  for (const char* label : {"TN      ", "%DO     ", "TSS     ", "TISS    "}) {
-    testing::SetField(lines[testing::FindLine(lines, label, 0)], 1, "ON");
-  }
-  deck.SetLines(lines);
-  deck.SetLines({"Outlet structure outflow, m3/s", "", "    JDAY", " 100.000   4.200",
-                 " 100.250 3000.00", " 101.350 3000.00", " 101.450   0.000", " 103.000   0.000"},
-                "qot.npt");
-  deck.SetLines({"Branch inflow, m3/s", "", "    JDAY", " 100.000   3.500", " 101.450   3.500",
-                 " 101.550 3000.00", " 102.650 3000.00", " 102.750   3.500", " 103.000   3.500"},
-                "qin.npt");
-  for (const char* file : {"met.npt", "tin.npt", "cin.npt", "qtr.npt", "ttr.npt", "ctr.npt"}) {
-    auto series = deck.Lines(file);
-    series.push_back(" 103.000" + series.back().substr(8));
-    deck.SetLines(series, file);
-  }
-  auto wind = deck.Lines("wsc.npt");
-  wind.push_back(" 103.000" + wind[wind.size() - 2].substr(8));
-  wind.push_back(wind[wind.size() - 2]);
-  deck.SetLines(wind, "wsc.npt");
-}
-
 struct Seen {
   int steps = 0;
   Int deepest_kt = 0;
@@ -55,7 +28,7 @@ struct Seen {
 
 TEST(DrainFillRun, BalancesAndNewCellsHoldAsSegmentsLeaveAndJoin) {
   testing::DeckCopy deck("examples/reservoir");
-  MakeDrainAndFill(deck);
+  testing::MakeDrainAndFill(deck);
   auto owner = std::make_unique<Model>();
   Model& m = *owner;
   std::string console;
