@@ -1,6 +1,6 @@
-// The guard after every accepted step: a water surface, a velocity, a
-// temperature, a concentration, a derived quantity or a next time step that
-// is no longer a finite number would carry through every later step (and into
+// The guard after every accepted step: a water surface, an ice thickness, a
+// velocity, a temperature, a concentration, the sediment or epiphyton, a
+// derived quantity or a next time step that is no longer a finite number would carry through every later step (and into
 // the outputs and the restart file) without a sign, so the run ends here with
 // a report naming the first such value and where it is.
 #include <cmath>
@@ -63,6 +63,18 @@ void CheckColumn(Model& m, Int jw, Int jb, Int i) {
       }
     }
   }
+  if (!m.CONSTITUENTS_ACTIVE) return;
+  for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
+    if (m.SEDIMENT_CALCULATION(jw) && !std::isfinite(m.SEDIMENT(k, i))) {
+      ReportNonFinite(m, "Sediment [SED] = " + FormatReal(m.SEDIMENT(k, i), 3) + where(k));
+    }
+    for (Int je = 1; je <= m.EPIPHYTON_GROUP_COUNT; ++je) {
+      if (m.EPIPHYTON_CALCULATION(jw, je) && !std::isfinite(m.EPI(k, i, je))) {
+        ReportNonFinite(m, "Epiphyton group " + FormatInt(je) + " [EPI] = " +
+                               FormatReal(m.EPI(k, i, je), 3) + where(k));
+      }
+    }
+  }
   if (!m.DERIVED_CONSTITUENTS_ON) return;
   for (Int jd = 1; jd <= Dimensions::DERIVED_CONSTITUENT_COUNT; ++jd) {
     for (Int k = kt; k <= m.K_BOTTOM(i); ++k) {
@@ -90,6 +102,10 @@ void CheckFiniteState(Model& m) {
         if (!std::isfinite(m.ELWS(i))) {
           ReportNonFinite(m, "Water surface elevation [ELWS] = " + FormatReal(m.ELWS(i), 3) +
                                  " m at " + Place(jw, jb, i));
+        }
+        if (!std::isfinite(m.ICETH(i))) {
+          ReportNonFinite(m, "Ice thickness [ICETH] = " + FormatReal(m.ICETH(i), 3) + " m at " +
+                                 Place(jw, jb, i));
         }
         CheckColumn(m, jw, jb, i);
       }

@@ -134,8 +134,8 @@ TEST(HostileValues, TheShippedValuesAtTheEdgesStillRun) {
   EXPECT_NE(run.console.find("Normal termination"), std::string::npos);
 }
 
-// A non-finite value made during a step in a constituent or a derived
-// quantity, not in the temperature: the finite-state check after the step
+// A non-finite value made during a step in a constituent, the epiphyton, the
+// sediment or a derived quantity, not in the temperature: the finite-state check after the step
 // ends the run with status 1 and names the first such value.
 struct Planted {
   int at_step = 0;
@@ -168,6 +168,12 @@ TEST(HostileValues, NonFiniteConstituentOrDerivedQuantityEndsTheRun) {
          m.C_NEW(m.K_BOTTOM(5), 5, m.NO3_INDEX) = -std::numeric_limits<Real>::infinity();
        },
        "Concentration of NO3 [C] = -Inf in layer "},
+      {"a NaN epiphyton",
+       [](Model& m) { m.EPI(m.KT(1) + 1, 3, 1) = std::numeric_limits<Real>::quiet_NaN(); },
+       "Epiphyton group 1 [EPI] = NaN in layer "},
+      {"an infinite sediment",
+       [](Model& m) { m.SEDIMENT(m.K_BOTTOM(6), 6) = std::numeric_limits<Real>::infinity(); },
+       "Sediment [SED] = Inf in layer "},
       {"an infinite chlorophyll a",
        [](Model& m) { m.CHLOROPHYLL_A(m.KT(1), 3) = std::numeric_limits<Real>::infinity(); },
        "Derived quantity CHLA = Inf in layer "},
