@@ -1,5 +1,6 @@
 #include "boundary/record_reader.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ constexpr int kFieldWidth = 8;
 constexpr int kHeaderLines = 3;
 constexpr int kWrappedLastField = 10;  // a wrapped line ends at column 80
 constexpr int kFirstValueField = 2;    // columns 9-16
+// No value of a boundary file of a real waterbody comes near this size (m3/s,
+// deg C, g/m3, m, ...); beyond it the products of the solver overflow.
+constexpr Real kLargestBoundaryValue = 1.0e30;
 
 // "field 3 (columns 17-24)" without the word "field", as the diagnostics
 // want it.
@@ -87,7 +91,21 @@ Real BoundaryRecordReader::NextValue() {
     }
     field_ = kFirstValueField;
   }
-  return ParseField(field_++);
+  last_value_ = ParseField(field_++);
+  if (!(std::fabs(last_value_) <= kLargestBoundaryValue)) {
+    Fail(io_->LineNumber(unit_), field_ - 1,
+         NumberForMessage(last_value_) +
+             " is beyond 1e30 in size, which no flow, temperature, concentration or elevation "
+             "of a waterbody reaches");
+  }
+  return last_value_;
+}
+
+void BoundaryRecordReader::RequireLastValue(Real low, Real high, std::string_view what) const {
+  if (last_value_ >= low && last_value_ <= high) return;
+  Fail(io_->LineNumber(unit_), field_ - 1,
+       NumberForMessage(last_value_) + " lies outside " + NumberForMessage(low) + " .. " +
+           NumberForMessage(high) + ", the range of " + std::string(what));
 }
 
 // The value of field `field` of the current line: its characters without

@@ -24,6 +24,7 @@
 
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "model/array.h"
 #include "platform/channels.h"
@@ -57,8 +58,13 @@ class BoundaryRecordReader {
   void BeginShadingLine(ChannelTable& io, Int unit, Int segment);
 
   // The next value of the record begun last; a wrapped record reads its
-  // continuation lines as the values are taken.
+  // continuation lines as the values are taken.  A value beyond 1e30 in size
+  // stops the run.
   Real NextValue();
+
+  // Stops the run, naming the line and field of the value NextValue() gave
+  // last, when that value lies outside low .. high, the range of `what`.
+  void RequireLastValue(Real low, Real high, std::string_view what) const;
 
  private:
   bool ReadLine();
@@ -69,17 +75,28 @@ class BoundaryRecordReader {
   Int unit_ = 0;
   RecordShape shape_ = RecordShape::kSingleLine;
   int field_ = 0;  // field of the current line that the next value comes from
+  Real last_value_ = 0.0;  // the value NextValue() gave last
   std::string line_;
 };
 
 // Reads the next record of `unit`: its day, which is returned, and `count`
 // values, value k into dest(k) (a Real&), k = 1 .. count.
+// After each value, check(k) may require its range (RequireLastValue).
+template <class Dest, class Check>
+Real ReadRecord(BoundaryRecordReader& reader, ChannelTable& io, Int unit, RecordShape shape,
+                Int count, Real earlier_day, Dest&& dest, Check&& check) {
+  const Real day = reader.BeginRecord(io, unit, shape, earlier_day);
+  for (Int k = 1; k <= count; ++k) {
+    dest(k) = reader.NextValue();
+    check(k);
+  }
+  return day;
+}
+
 template <class Dest>
 Real ReadRecord(BoundaryRecordReader& reader, ChannelTable& io, Int unit, RecordShape shape,
                 Int count, Real earlier_day, Dest&& dest) {
-  const Real day = reader.BeginRecord(io, unit, shape, earlier_day);
-  for (Int k = 1; k <= count; ++k) dest(k) = reader.NextValue();
-  return day;
+  return ReadRecord(reader, io, unit, shape, count, earlier_day, dest, [](Int) {});
 }
 
 }  // namespace rv

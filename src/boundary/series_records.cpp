@@ -117,8 +117,12 @@ void ReadShadingTable(Model& m, Int unit) {
 
 Real ReadWindShelterRecord(Model& m, Real earlier_day) {
   BoundaryInputWork& b = m.boundary;
-  return Read(m, b.WIND_SHELTER_UNIT, RecordShape::kWrapped, m.SEGMENT_COUNT, earlier_day,
-              [&](Int i) -> Real& { return b.WIND_SHELTERING_NEXT(i); });
+  // A coefficient scales the wind of its segment: 0 shelters it whole; no
+  // segment's wind is made ten times as strong, and none blows backwards.
+  return ReadRecord(
+      b.reader, m.io, b.WIND_SHELTER_UNIT, RecordShape::kWrapped, m.SEGMENT_COUNT, earlier_day,
+      [&](Int i) -> Real& { return b.WIND_SHELTERING_NEXT(i); },
+      [&](Int) { b.reader.RequireLastValue(0.0, 10.0, "a wind sheltering coefficient"); });
 }
 
 Real ReadMeteorologyRecord(Model& m, Int jw, Real earlier_day) {
@@ -126,9 +130,19 @@ Real ReadMeteorologyRecord(Model& m, Int jw, Real earlier_day) {
   const bool short_wave = m.SHORT_WAVE_INPUT(jw);
   Array<Real, 1>* const fields[] = {&b.TAIR_NEXT, &b.TDEW_NEXT,  &b.WIND_SPEED_NEXT,
                                     &b.PHI_NEXT,  &b.CLOUD_NEXT, &b.SRON_NEXT};
-  const Real day = Read(m, b.METEOROLOGY_UNIT(jw), RecordShape::kSingleLine,
-                        kMeteorologyValues + (short_wave ? 1 : 0), earlier_day,
-                        [&](Int k) -> Real& { return (*fields[k - 1])(jw); });
+  // What the air can be near a water surface: temperatures (deg C), a wind
+  // speed (m/s) that is not negative, the cloud cover (0 .. 10) and a
+  // short-wave radiation (W/m2) that is not negative; beyond them the heat
+  // exchange and the wind stress overflow.
+  const auto check = [&](Int k) {
+    if (k <= 2) b.reader.RequireLastValue(-100.0, 100.0, "an air or dew-point temperature, deg C");
+    if (k == 3) b.reader.RequireLastValue(0.0, 200.0, "a wind speed, m/s");
+    if (k == 5) b.reader.RequireLastValue(0.0, 10.0, "a cloud cover");
+    if (k == 6) b.reader.RequireLastValue(0.0, 1.0e4, "a short-wave radiation, W/m2");
+  };
+  const Real day = ReadRecord(b.reader, m.io, b.METEOROLOGY_UNIT(jw), RecordShape::kSingleLine,
+                              kMeteorologyValues + (short_wave ? 1 : 0), earlier_day,
+                              [&](Int k) -> Real& { return (*fields[k - 1])(jw); }, check);
   if (short_wave) b.SRON_NEXT(jw) = b.SRON_NEXT(jw) * kShortWaveFactor;
   return day;
 }

@@ -1,5 +1,6 @@
 #include "constituents/constituents.h"
 #include "constituents/grid_internal.h"
+#include "kinetics/kinetics.h"
 #include "model/model.h"
 #include "output/warnings.h"
 #include "platform/format.h"
@@ -60,7 +61,20 @@ Real ColumnSourceRate(const Model& m, Int kt, Int i, Int jc) {
   return rate;
 }
 
+// The water of a column or cell that joins or leaves a branch's cells: the
+// grid holds it, so the spatial change counts it, and the temporal sum gets
+// the same volume in the accumulator of what crossed the branch's upstream
+// end (where segments join and leave), so the two stay comparable.
+void BookVolume(Model& m, Int jb, Real volume) {
+  if (!m.VOLUME_BALANCE(m.CURRENT_WATERBODY)) return;  // the waterbody being adjusted
+  m.VOLSBR(jb) += volume;
+  m.VOL_UPSTREAM_INFLOW(jb) += volume;
+}
+
 void BookColumn(Model& m, Int jb, Int kt, Int i, Real sign) {
+  Real volume = 0.0;
+  AddColumnContent(m, kt, i, m.SURFACE_LAYER_AREA_NEW, volume, [](Int) { return 1.0; });
+  BookVolume(m, jb, sign * volume);
   Real heat = 0.0;
   AddColumnContent(m, kt, i, m.SURFACE_LAYER_AREA_NEW, heat, [&](Int k) { return m.T2(k, i); });
   m.BRANCH_INITIAL_HEAT(jb) += sign * heat;
@@ -75,6 +89,7 @@ void BookColumn(Model& m, Int jb, Int kt, Int i, Real sign) {
 
 void BookCell(Model& m, Int jb, Int k, Int i, Real sign) {
   const Real volume = m.SEGMENT_LENGTH(i) * m.CELL_AREA(k, i);
+  BookVolume(m, jb, sign * volume);
   m.BRANCH_INITIAL_HEAT(jb) += sign * (m.T2(k, i) * volume);
   for (Int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
     const Int jc = m.ACTIVE_CONSTITUENT_INDEX(j);
@@ -82,6 +97,21 @@ void BookCell(Model& m, Int jb, Int k, Int i, Real sign) {
         m.C_KINETIC_SOURCE_SINK(k, i, jc) * volume + m.C_BOUNDARY_SOURCE_SINK(k, i, jc);
     m.CMBRT(jc, jb) += sign * (m.C_NEW(k, i, jc) * volume - sources * m.DLT);
   }
+}
+
+void RenewCellDerivedQuantities(Model& m, Int jw, Int jb, Int k, Int i) {
+  if (!m.CONSTITUENTS_ACTIVE) return;
+  const bool derived = m.DERIVED_CONSTITUENTS_ON;
+  const bool carbonate = m.CARBONATE_CHEMISTRY(jw);
+  if (!derived && !carbonate) return;
+  // The oxygen saturation of the branch with its new grid; the factor the
+  // step's other users set for themselves is kept.
+  const Real factor = m.PRESSURE_ALTITUDE_FACTOR;
+  m.PRESSURE_ALTITUDE_FACTOR =
+      BranchPressureAltitudeFactor(m, m.KT(jw), jb, m.CUS(jb), m.BRANCH_DOWNSTREAM_SEGMENT(jb));
+  if (derived) CellDerivedQuantities(m, jw, k, i);
+  if (carbonate) CellCarbonateEquilibrium(m, jw, k, i);
+  m.PRESSURE_ALTITUDE_FACTOR = factor;
 }
 
 void SetUpstreamBoundaryBottom(Model& m, Int jw, Int jb, Int iu) {

@@ -39,9 +39,12 @@ void MergeSurfaceCells(Model& m, Int jw, Int jb) {
       for (Int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
         const Int jc = m.ACTIVE_CONSTITUENT_INDEX(j);
         m.C_NEW(kt, i, jc) = m.C_NEW(kt - 1, i, jc);
+        m.C_CURRENT(kt, i, jc) = m.C_CURRENT(kt - 1, i, jc);
         m.C_KINETIC_SOURCE_SINK(kt, i, jc) = 0.0;
         m.C_BOUNDARY_SOURCE_SINK(kt, i, jc) = 0.0;
       }
+      m.INORGANIC_SUSPENDED_SOLIDS(kt, i) = m.INORGANIC_SUSPENDED_SOLIDS(kt - 1, i);
+      m.DERIVED_QUANTITY_13(kt, i) = 0.0;  // the removed cell's production is added below
     }
 
     const Real a = m.CELL_AREA(kt, i);
@@ -68,7 +71,21 @@ void MergeSurfaceCells(Model& m, Int jw, Int jb) {
           m.C_BOUNDARY_SOURCE_SINK(kt - 1, i, jc) + m.C_BOUNDARY_SOURCE_SINK(kt, i, jc);
       m.C_BOUNDARY_SOURCE_SINK(kt - 1, i, jc) = 0.0;
       m.C_KINETIC_SOURCE_SINK(kt - 1, i, jc) = 0.0;
+      // The start-of-step state of the merged cell, from which its derived
+      // quantities are formed (the single-layer cell above copied it).
+      if (!single) {
+        m.C_CURRENT(kt, i, jc) =
+            (m.C_CURRENT(kt, i, jc) * a + m.C_CURRENT(kt - 1, i, jc) * (s - a)) / s;
+      }
     }
+    if (!single) {
+      m.INORGANIC_SUSPENDED_SOLIDS(kt, i) = (m.INORGANIC_SUSPENDED_SOLIDS(kt, i) * a +
+                                             m.INORGANIC_SUSPENDED_SOLIDS(kt - 1, i) * (s - a)) /
+                                            s;
+    }
+    // Net algal production is per unit surface over the cell's height: the
+    // merged cell produces what its two parts did.
+    m.DERIVED_QUANTITY_13(kt, i) += m.DERIVED_QUANTITY_13(kt - 1, i);
 
     // Epiphyton of both cells spread over the new cell's wetted perimeter.
     Real p = 2.0 * thickness + m.WIDTH(m.K_TOP_SEGMENT(i), i);
@@ -86,6 +103,7 @@ void MergeSurfaceCells(Model& m, Int jw, Int jb) {
   for (Int i = iu - 1; i <= id; ++i) {
     m.BHRKT1(i) = 0.5 * (m.SURFACE_LAYER_AREA_NEW(i) + m.SURFACE_LAYER_AREA_NEW(i + 1));
   }
+  for (Int i = iu; i <= id; ++i) RenewCellDerivedQuantities(m, jw, jb, kt, i);
 }
 
 // The head-boundary flow profiles of the removed layer join the new surface

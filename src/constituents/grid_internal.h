@@ -15,7 +15,8 @@
 // moves water into or out of a branch's cells books the content change in
 // those bases: a column joining or leaving the branch, a bottom cell raised
 // out of or lowered into the grid, and the vanishing cell of a single-layer
-// column.  The merging and splitting of surface cells keep the content and
+// column.  Its water is booked too, in the spatial change VOLSBR (the grid
+// holds it or no longer does) and in the temporal sum alike.  The merging and splitting of surface cells keep the content and
 // are not booked, so the balances keep checking them.
 #pragma once
 
@@ -53,9 +54,11 @@ void WriteGridNotice(Model& m, Int jw, const std::string& line);
 void WarnBottomMoved(Model& m, std::string_view what, Int i);
 
 // Adds `sign` times the content of column i below surface layer kt to the
-// balance bases of branch jb: its heat to BRANCH_INITIAL_HEAT, and for every
+// balance bases of branch jb: its heat to BRANCH_INITIAL_HEAT, for every
 // active constituent its mass less the sources of the step (which the mass
-// balance adds for the cells the branch holds at its end) to CMBRT.
+// balance adds for the cells the branch holds at its end) to CMBRT, and (when
+// the waterbody CURRENT_WATERBODY keeps a volume balance) its water to both
+// the spatial change VOLSBR and the temporal sum, through VOL_UPSTREAM_INFLOW.
 void BookColumn(Model& m, Int jb, Int kt, Int i, Real sign);
 // The same for the one whole cell (k, i).
 void BookCell(Model& m, Int jb, Int k, Int i, Real sign);
@@ -64,6 +67,12 @@ void BookCell(Model& m, Int jb, Int k, Int i, Real sign);
 // kinetic source times the cell volume plus the boundary source, summed over
 // KT .. K_BOTTOM (g/s).
 Real ColumnSourceRate(const Model& m, Int kt, Int i, Int jc);
+
+// The derived quantities of cell (k, i) of branch jb, which the grid
+// adjustment created or merged, from the cell's own values: the water-quality
+// totals, chlorophyll, suspended solids, oxygen saturation and the carbonate
+// species, as their switches ask (the net algal production is the caller's).
+void RenewCellDerivedQuantities(Model& m, Int jw, Int jb, Int k, Int i);
 
 // Bottom layer of the upstream boundary column of branch jb, whose first
 // segment is now iu (external head: that of iu; internal head: by the rule of

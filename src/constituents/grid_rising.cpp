@@ -37,12 +37,17 @@ void SplitSurfaceCells(Model& m, Int jw, Int jb) {
     m.SURFACE_LAYER_VOLUME(i) = s * m.SEGMENT_LENGTH(i);
     m.SURFACE_LAYER_WIDTH(i) = s / thickness;
 
+    // The state at the start of the step goes with it, so that the rates and
+    // derived quantities the adjustment forms for the new cell are its own,
+    // not those of a surface cell removed earlier.
     m.T2(kt, i) = m.T2(kt + 1, i);
     for (Int j = 1; j <= m.ACTIVE_CONSTITUENT_COUNT; ++j) {
       const Int jc = m.ACTIVE_CONSTITUENT_INDEX(j);
       m.C_NEW(kt, i, jc) = m.C_NEW(kt + 1, i, jc);
+      m.C_CURRENT(kt, i, jc) = m.C_CURRENT(kt + 1, i, jc);
       m.C_KINETIC_SOURCE_SINK(kt, i, jc) = m.C_KINETIC_SOURCE_SINK(kt + 1, i, jc);
     }
+    m.INORGANIC_SUSPENDED_SOLIDS(kt, i) = m.INORGANIC_SUSPENDED_SOLIDS(kt + 1, i);
     // The solids are those of the cell the new one copies.
     m.RHO(kt, i) = WaterDensity(m, m.T2(kt, i), std::max(m.DISSOLVED_SOLIDS(kt + 1, i), 0.0),
                                 std::max(m.INORGANIC_SUSPENDED_SOLIDS(kt + 1, i), 0.0));
@@ -212,6 +217,7 @@ void JoinSegments(Model& m, Int jw, Int jb, Int iu) {
         m.C_KINETIC_SOURCE_SINK(k, i, jc) = 0.0;
         m.C_BOUNDARY_SOURCE_SINK(k, i, jc) = 0.0;
       }
+      m.INORGANIC_SUSPENDED_SOLIDS(k, i) = m.INORGANIC_SUSPENDED_SOLIDS(from, first);
       for (Int je = 1; je <= m.EPIPHYTON_GROUP_DIM; ++je) {
         m.EPIPHYTON_PER_VOLUME(k, i, je) = kJoiningEpiphyton;
       }
@@ -262,6 +268,25 @@ void ExtendBranch(Model& m, Int jw, Int jb) {
   if (iu < m.CUS(jb)) JoinSegments(m, jw, jb, iu);
 }
 
+// Derived quantities of the cells of branch jb that the addition created:
+// the new surface cell of every segment from `first_old` (the first segment
+// before the addition) on, and every cell of the segments that joined.  The
+// rates they need were formed for the branch with the new grid.
+void NewCellDerivedQuantities(Model& m, Int jw, Int jb, Int first_old) {
+  if (!m.CONSTITUENTS_ACTIVE) return;
+  const Int kt = m.KT(jw);
+  for (Int i = m.CUS(jb); i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb); ++i) {
+    const Int last = i < first_old ? m.K_BOTTOM(i) : kt;
+    for (Int k = kt; k <= last; ++k) {
+      if (m.DERIVED_CONSTITUENTS_ON) {
+        const Real h = k == kt ? m.SURFACE_LAYER_THICKNESS_NEW(i) : m.LAYER_HEIGHT(k, jw);
+        m.DERIVED_QUANTITY_13(k, i) = CellNetAlgalProduction(m, k, i, h);
+      }
+      RenewCellDerivedQuantities(m, jw, jb, k, i);
+    }
+  }
+}
+
 // One layer added on top of waterbody jw.
 void AddLayer(Model& m, Int jw) {
   const Int kt_before = m.KT(jw);
@@ -283,6 +308,7 @@ void AddLayer(Model& m, Int jw) {
     m.CURRENT_BRANCH = jb;
     m.CURRENT_UPSTREAM_SEGMENT = m.CUS(jb);
     m.CURRENT_DOWNSTREAM_SEGMENT = m.BRANCH_DOWNSTREAM_SEGMENT(jb);
+    const Int first_old = m.CUS(jb);
     SplitSurfaceCells(m, jw, jb);
     NewLayerFaces(m, jw, jb);
     BranchKineticRates(m);
@@ -292,6 +318,7 @@ void AddLayer(Model& m, Int jw) {
     m.CURRENT_UPSTREAM_SEGMENT = m.CUS(jb);
     m.CURRENT_DOWNSTREAM_SEGMENT = m.BRANCH_DOWNSTREAM_SEGMENT(jb);
     BranchKineticRates(m);
+    NewCellDerivedQuantities(m, jw, jb, first_old);
     for (Int i = m.CUS(jb); i <= m.BRANCH_DOWNSTREAM_SEGMENT(jb); ++i) {
       m.SINGLE_LAYER_SEGMENT(i) = m.KT(jw) == m.K_BOTTOM(i);
     }

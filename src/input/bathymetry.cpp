@@ -25,6 +25,12 @@ constexpr Int kValuesPerLine = 10;
 // bottom active layer lies above it, and the grid reads the layer below that).
 enum class Need { kAny, kPositive, kNotNegative, kZero };
 
+// Lengths, heights and widths of a real waterbody lie between a millimetre
+// and a thousand kilometres; beyond them the grid's ratios overflow or divide
+// by almost nothing.
+constexpr Real kSmallestSize = 1.0e-3;  // m
+constexpr Real kLargestSize = 1.0e6;    // m
+
 // Reads a block of n values after its two skipped lines: `store(k, value)`
 // for k = 1 .. n, after `need(k)` says what value k must be.
 template <class F, class N>
@@ -42,6 +48,11 @@ void ReadBlock(CardReader& file, Int n, const char* name, Int index_offset, Int 
     }
     if ((rule == Need::kNotNegative || rule == Need::kZero) && v < 0.0) {
       file.Fail(field, what, "a width cannot be negative");
+    }
+    const bool sized = rule == Need::kPositive || (rule == Need::kNotNegative && v > 0.0);
+    if (sized && !(v >= kSmallestSize && v <= kLargestSize)) {
+      file.Fail(field, what,
+                "the value lies outside 0.001 .. 1000000 m, the sizes a waterbody can have");
     }
     if (rule == Need::kZero && v > 0.0) {
       file.Fail(field, what,

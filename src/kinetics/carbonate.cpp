@@ -113,25 +113,25 @@ void KineticsInorganicCarbon(Model& m) {
   });
 }
 
+void CellCarbonateEquilibrium(Model& m, Int jw, Int k, Int i) {
+  KineticsWork& w = m.kinetics;
+  // Ionic strength from the dissolved solids, or from the salinity; a
+  // waterbody of neither type keeps that of the last cell.
+  const Real s = m.DISSOLVED_SOLIDS(k, i);
+  if (m.FRESH_WATER(jw)) w.IONIC_STRENGTH = 2.5e-05 * s;
+  if (m.SALT_WATER(jw)) w.IONIC_STRENGTH = 0.00147 + 0.019885 * s + 3.8e-05 * (s * s);
+  const CarbonateState c =
+      CarbonateEquilibrium(m.TIC(k, i), m.ALKALINITY(k, i), m.T2(k, i), w.IONIC_STRENGTH, m.PH(k, i));
+  m.PH(k, i) = c.ph;
+  m.CO2(k, i) = c.co2;
+  m.HCO3(k, i) = c.hco3;
+  m.CO3(k, i) = c.co3;
+}
+
 void PhCarbonateEquilibrium(Model& m) {
   const Branch b(m);
-  KineticsWork& w = m.kinetics;
-  const bool fresh = m.FRESH_WATER(b.jw);
-  const bool salt = m.SALT_WATER(b.jw);
   ForEachColumn(m, b, [&](Int i, Int kb) {
-    for (Int k = b.kt; k <= kb; ++k) {
-      // Ionic strength from the dissolved solids, or from the salinity; a
-      // waterbody of neither type keeps that of the last cell.
-      const Real s = m.DISSOLVED_SOLIDS(k, i);
-      if (fresh) w.IONIC_STRENGTH = 2.5e-05 * s;
-      if (salt) w.IONIC_STRENGTH = 0.00147 + 0.019885 * s + 3.8e-05 * (s * s);
-      const CarbonateState c = CarbonateEquilibrium(m.TIC(k, i), m.ALKALINITY(k, i), m.T2(k, i),
-                                                    w.IONIC_STRENGTH, m.PH(k, i));
-      m.PH(k, i) = c.ph;
-      m.CO2(k, i) = c.co2;
-      m.HCO3(k, i) = c.hco3;
-      m.CO3(k, i) = c.co3;
-    }
+    for (Int k = b.kt; k <= kb; ++k) CellCarbonateEquilibrium(m, b.jw, k, i);
   });
 }
 

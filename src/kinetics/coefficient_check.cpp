@@ -92,9 +92,10 @@ void CheckKineticCoefficients(Model& m) {
       const Real t[] = {m.ALGAL_T1(ja), m.ALGAL_T2(ja), m.ALGAL_T3(ja), m.ALGAL_T4(ja)};
       const Real k[] = {m.ALGAL_K1(ja), m.ALGAL_K2(ja), m.ALGAL_K3(ja), m.ALGAL_K4(ja)};
       CheckLimbs({146, "algal temperature card", "algal group", ja, 1, 4, "ALGAL_"}, t, k);
-      if (m.ALGAL_LIGHT_SATURATION(ja) == 0.0) {
-        Reject({145, "algal rate card", "algal group", ja, 9, "ALGAL_LIGHT_SATURATION"}, "0",
-               "divides the light at the surface; it must not be 0");
+      if (!(m.ALGAL_LIGHT_SATURATION(ja) > 0.0)) {
+        Reject({145, "algal rate card", "algal group", ja, 9, "ALGAL_LIGHT_SATURATION"},
+               NumberForMessage(m.ALGAL_LIGHT_SATURATION(ja)),
+               "divides the light at the surface in the algal light limit; it must be positive");
       }
     }
     for (Int je = 1; je <= m.EPIPHYTON_GROUP_COUNT; ++je) {
@@ -133,9 +134,10 @@ void CheckKineticCoefficients(Model& m) {
     bool computed = false;
     for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw)
       computed = computed || m.EPIPHYTON_CALCULATION(jw, je);
-    if (computed && m.EPIPHYTON_LIGHT_SATURATION(je) == 0.0) {
+    if (computed && !(m.EPIPHYTON_LIGHT_SATURATION(je) > 0.0)) {
       Reject({155, "epiphyton light card", "epiphyton group", je, 1, "EPIPHYTON_LIGHT_SATURATION"},
-             "0", "divides the light at the surface; it must not be 0");
+             NumberForMessage(m.EPIPHYTON_LIGHT_SATURATION(je)),
+             "divides the light at the surface in the epiphyton light limit; it must be positive");
     }
     if (computed && m.EPIPHYTON_DENSITY_HALF_SATURATION(je) == 0.0) {
       Reject({155, "epiphyton light card", "epiphyton group", je, 2,
@@ -160,6 +162,44 @@ void CheckKineticCoefficients(Model& m) {
       Reject({155, "epiphyton light card", "epiphyton group", je, 4,
               "EPIPHYTON_NH4_PREFERENCE_HALF_SATURATION"},
              "0", "leaves the ammonium preference of option 2 undefined; it must not be 0");
+    }
+  }
+
+  // Coefficients whose formulas need them positive (or not negative).
+  for (Int ja = 1; ja <= m.ALGAL_GROUP_COUNT; ++ja) {
+    if (m.DERIVED_CONSTITUENTS_ON && !(m.ALGAL_CHLA_RATIO(ja) > 0.0)) {
+      Reject({147, "algal stoichiometry card", "algal group", ja, 5, "ALGAL_CHLA_RATIO"},
+             NumberForMessage(m.ALGAL_CHLA_RATIO(ja)),
+             "divides the algae in the chlorophyll a; it must be positive");
+    }
+  }
+  for (Int jd = 1; jd <= m.CBOD_GROUP_COUNT; ++jd) {
+    if (!(m.CBOD_THETA(jd) > 0.0)) {
+      Reject({165, "oxygen-demand card", "oxygen-demand group", jd, 2, "CBOD_THETA"},
+             NumberForMessage(m.CBOD_THETA(jd)),
+             "is raised to a power in the temperature correction of the decay; it must be positive");
+    }
+  }
+  for (Int jg = 1; jg <= m.GENERIC_CONSTITUENT_COUNT; ++jg) {
+    // Generic constituents occupy indices 2 .. GENERIC_LAST_INDEX.
+    if (m.CONSTITUENT_ACTIVE_SWITCH(jg + 1) != "      ON") continue;
+    if (!(m.GENERIC_THETA(jg) >= 0.0)) {
+      Reject({143, "generic-constituent card", "generic constituent", jg, 1, "GENERIC_THETA"},
+             NumberForMessage(m.GENERIC_THETA(jg)),
+             "is raised to a power in the temperature correction of the decay; it must not be "
+             "negative (0: no correction)");
+    }
+  }
+  for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
+    if (!(m.PO4_PARTITION_COEFFICIENT(jw) >= 0.0)) {
+      Reject({167, "phosphate card", "waterbody", jw, 2, "PO4_PARTITION_COEFFICIENT"},
+             NumberForMessage(m.PO4_PARTITION_COEFFICIENT(jw)),
+             "divides the phosphate between water and particles; it must not be negative");
+    }
+    if (!(m.DSI_PARTITION_COEFFICIENT(jw) >= 0.0)) {
+      Reject({172, "silica card", "waterbody", jw, 4, "DSI_PARTITION_COEFFICIENT"},
+             NumberForMessage(m.DSI_PARTITION_COEFFICIENT(jw)),
+             "divides the silica between water and particles; it must not be negative");
     }
   }
 

@@ -118,25 +118,79 @@ void AccumulateKineticFluxes(Model& m) {
   m.CURRENT_SEGMENT = std::max(m.CUS(last), m.BRANCH_DOWNSTREAM_SEGMENT(last) + 1);
 }
 
-void DerivedConstituents(Model& m) {
+Real CellNetAlgalProduction(const Model& m, Int k, Int i, Real h) {
+  Real production = 0.0;
+  for (Int j = 1; j <= m.ALGAL_GROUP_COUNT; ++j) {
+    production += (m.ALGAL_GROWTH(k, i, j) - m.ALGAL_RESPIRATION(k, i, j)) * m.ALGAE(k, i, j) * h *
+                  86400.0;
+  }
+  return production;
+}
+
+void CellDerivedQuantities(Model& m, Int jw, Int k, Int i) {
   KineticsWork& w = m.kinetics;
+  const Real ocf = m.ORGANIC_C_FRACTION(jw);
+  const Real onf = m.ORGANIC_N_FRACTION(jw);
+  const Real opf = m.ORGANIC_P_FRACTION(jw);
+  w.DOM_TOTAL(k, i) = m.LDOM(k, i) + m.RDOM(k, i);
+  w.POM_TOTAL(k, i) = m.LPOM(k, i) + m.RPOM(k, i);
+  const Real dom = w.DOM_TOTAL(k, i);
+  const Real pom = w.POM_TOTAL(k, i);
+
+  // Sums over the groups, each accumulated from 0.
+  Real doc = 0.0, poc = 0.0, don = 0.0, pon = 0.0, dop = 0.0, pop = 0.0, demand = 0.0;
+  for (Int j = 1; j <= m.CBOD_GROUP_COUNT; ++j) {
+    const Real cbod = m.CBOD(k, i, j);
+    doc += cbod * m.CBOD_C_RATIO(j);
+    don += cbod * m.CBOD_N_RATIO(j);
+    dop += cbod * m.CBOD_P_RATIO(j);
+    demand += cbod;
+  }
+  Real algae = 0.0, chlorophyll = 0.0;
+  for (Int j = 1; j <= m.ALGAL_GROUP_COUNT; ++j) {
+    const Real a = m.ALGAE(k, i, j);
+    poc += a * m.ALGAL_C_FRACTION(j);
+    pon += a * m.ALGAL_N_FRACTION(j);
+    pop += a * m.ALGAL_P_FRACTION(j);
+    algae += a;
+    chlorophyll += a / m.ALGAL_CHLA_RATIO(j);
+  }
+  m.DERIVED_QUANTITY_15(k, i) = algae;  // total algae
+  m.CHLOROPHYLL_A(k, i) = chlorophyll;
+
+  const Real z = m.ZOOPLANKTON(k, i);
+  m.DISSOLVED_ORGANIC_CARBON(k, i) = dom * ocf + doc;
+  m.PARTICULATE_ORGANIC_CARBON(k, i) = pom * ocf + m.ZOOPLANKTON_C_FRACTION * z + poc;
+  m.TOTAL_ORGANIC_CARBON(k, i) =
+      m.DISSOLVED_ORGANIC_CARBON(k, i) + m.PARTICULATE_ORGANIC_CARBON(k, i);
+  m.DISSOLVED_ORGANIC_NITROGEN(k, i) = dom * onf + don;
+  m.PARTICULATE_ORGANIC_NITROGEN(k, i) = pom * onf + pon + m.ZOOPLANKTON_N_FRACTION * z;
+  m.TOTAL_ORGANIC_NITROGEN(k, i) =
+      m.DISSOLVED_ORGANIC_NITROGEN(k, i) + m.PARTICULATE_ORGANIC_NITROGEN(k, i);
+  m.TOTAL_KJELDAHL_NITROGEN(k, i) = m.TOTAL_ORGANIC_NITROGEN(k, i) + m.NH4(k, i);
+  m.TOTAL_NITROGEN(k, i) = m.TOTAL_ORGANIC_NITROGEN(k, i) + m.NH4(k, i) + m.NO3(k, i);
+  m.DISSOLVED_ORGANIC_PHOSPHORUS(k, i) = dom * opf + dop;
+  m.PARTICULATE_ORGANIC_PHOSPHORUS(k, i) = pom * opf + pop + m.ZOOPLANKTON_P_FRACTION * z;
+  m.TOTAL_ORGANIC_PHOSPHORUS(k, i) =
+      m.DISSOLVED_ORGANIC_PHOSPHORUS(k, i) + m.PARTICULATE_ORGANIC_PHOSPHORUS(k, i);
+  m.TOTAL_PHOSPHORUS(k, i) = m.TOTAL_ORGANIC_PHOSPHORUS(k, i) + m.PO4(k, i);
+  m.DERIVED_QUANTITY_19(k, i) = (dom + pom + algae + z) * m.O2_PER_OM(jw) + demand;
+  const Real saturation = DissolvedOxygenSaturation(m.T2(k, i), m.DISSOLVED_SOLIDS(k, i),
+                                                    m.PRESSURE_ALTITUDE_FACTOR, m.SALT_WATER(jw));
+  m.DO_PERCENT_SATURATION(k, i) = m.DO(k, i) / saturation * 100.0;
+  m.TOTAL_SUSPENDED_SOLIDS(k, i) = algae + m.INORGANIC_SUSPENDED_SOLIDS(k, i) + pom + z;
+}
+
+void DerivedConstituents(Model& m) {
   m.CHLOROPHYLL_A.Fill(0.0);
   m.TOTAL_SUSPENDED_SOLIDS.Fill(0.0);
-  auto& net_production = m.DERIVED_QUANTITY_13;  // net algal production, g/m2/day
-  auto& total_algae = m.DERIVED_QUANTITY_15;
-  auto& oxygen_demand = m.DERIVED_QUANTITY_19;  // total oxygen demand
-  net_production.Fill(0.0);
-  total_algae.Fill(0.0);
+  m.DERIVED_QUANTITY_13.Fill(0.0);  // net algal production, g/m2/day
+  m.DERIVED_QUANTITY_15.Fill(0.0);  // total algae
 
   for (Int jw = 1; jw <= m.WATERBODY_COUNT; ++jw) {
     m.CURRENT_WATERBODY = jw;
     const Int kt = m.KT(jw);
     m.CURRENT_SURFACE_LAYER = kt;
-    const Real ocf = m.ORGANIC_C_FRACTION(jw);
-    const Real onf = m.ORGANIC_N_FRACTION(jw);
-    const Real opf = m.ORGANIC_P_FRACTION(jw);
-    const Real o2_om = m.O2_PER_OM(jw);
-    const bool salt = m.SALT_WATER(jw);
     Int jb = m.WATERBODY_FIRST_BRANCH(jw);
     for (; jb <= m.WATERBODY_LAST_BRANCH(jw); ++jb) {
       m.CURRENT_BRANCH = jb;
@@ -146,81 +200,10 @@ void DerivedConstituents(Model& m) {
       m.CURRENT_DOWNSTREAM_SEGMENT = id;
       m.PRESSURE_ALTITUDE_FACTOR = BranchPressureAltitudeFactor(m, kt, jb, iu, id);
       ForEachColumn(m, Branch(m), [&](Int i, Int kb) {
-        for (Int j = 1; j <= m.ALGAL_GROUP_COUNT; ++j) {
-          for (Int k = kt; k <= kb; ++k) {
-            const Real h = k == kt ? m.SURFACE_LAYER_THICKNESS(i) : m.LAYER_HEIGHT(k, jw);
-            net_production(k, i) += (m.ALGAL_GROWTH(k, i, j) - m.ALGAL_RESPIRATION(k, i, j)) *
-                                    m.ALGAE(k, i, j) * h * 86400.0;
-          }
-        }
-
-        // Sums over the groups, each accumulated from 0.
         for (Int k = kt; k <= kb; ++k) {
-          w.DOM_TOTAL(k, i) = m.LDOM(k, i) + m.RDOM(k, i);
-          w.POM_TOTAL(k, i) = m.LPOM(k, i) + m.RPOM(k, i);
-          m.DISSOLVED_ORGANIC_CARBON(k, i) = 0.0;
-          m.PARTICULATE_ORGANIC_CARBON(k, i) = 0.0;
-          m.DISSOLVED_ORGANIC_NITROGEN(k, i) = 0.0;
-          m.PARTICULATE_ORGANIC_NITROGEN(k, i) = 0.0;
-          m.DISSOLVED_ORGANIC_PHOSPHORUS(k, i) = 0.0;
-          m.PARTICULATE_ORGANIC_PHOSPHORUS(k, i) = 0.0;
-          oxygen_demand(k, i) = 0.0;
-        }
-        for (Int j = 1; j <= m.CBOD_GROUP_COUNT; ++j) {
-          const Real cr = m.CBOD_C_RATIO(j);
-          const Real nr = m.CBOD_N_RATIO(j);
-          const Real pr = m.CBOD_P_RATIO(j);
-          for (Int k = kt; k <= kb; ++k) {
-            const Real cbod = m.CBOD(k, i, j);
-            m.DISSOLVED_ORGANIC_CARBON(k, i) += cbod * cr;
-            m.DISSOLVED_ORGANIC_NITROGEN(k, i) += cbod * nr;
-            m.DISSOLVED_ORGANIC_PHOSPHORUS(k, i) += cbod * pr;
-            oxygen_demand(k, i) += cbod;
-          }
-        }
-        for (Int j = 1; j <= m.ALGAL_GROUP_COUNT; ++j) {
-          const Real cf = m.ALGAL_C_FRACTION(j);
-          const Real nf = m.ALGAL_N_FRACTION(j);
-          const Real pf = m.ALGAL_P_FRACTION(j);
-          const Real chla = m.ALGAL_CHLA_RATIO(j);
-          for (Int k = kt; k <= kb; ++k) {
-            const Real a = m.ALGAE(k, i, j);
-            m.PARTICULATE_ORGANIC_CARBON(k, i) += a * cf;
-            m.PARTICULATE_ORGANIC_NITROGEN(k, i) += a * nf;
-            m.PARTICULATE_ORGANIC_PHOSPHORUS(k, i) += a * pf;
-            total_algae(k, i) += a;
-            m.CHLOROPHYLL_A(k, i) += a / chla;
-          }
-        }
-
-        for (Int k = kt; k <= kb; ++k) {
-          const Real dom = w.DOM_TOTAL(k, i);
-          const Real pom = w.POM_TOTAL(k, i);
-          const Real z = m.ZOOPLANKTON(k, i);
-          m.DISSOLVED_ORGANIC_CARBON(k, i) = dom * ocf + m.DISSOLVED_ORGANIC_CARBON(k, i);
-          m.PARTICULATE_ORGANIC_CARBON(k, i) =
-              pom * ocf + m.ZOOPLANKTON_C_FRACTION * z + m.PARTICULATE_ORGANIC_CARBON(k, i);
-          m.TOTAL_ORGANIC_CARBON(k, i) =
-              m.DISSOLVED_ORGANIC_CARBON(k, i) + m.PARTICULATE_ORGANIC_CARBON(k, i);
-          m.DISSOLVED_ORGANIC_NITROGEN(k, i) = dom * onf + m.DISSOLVED_ORGANIC_NITROGEN(k, i);
-          m.PARTICULATE_ORGANIC_NITROGEN(k, i) =
-              pom * onf + m.PARTICULATE_ORGANIC_NITROGEN(k, i) + m.ZOOPLANKTON_N_FRACTION * z;
-          m.TOTAL_ORGANIC_NITROGEN(k, i) =
-              m.DISSOLVED_ORGANIC_NITROGEN(k, i) + m.PARTICULATE_ORGANIC_NITROGEN(k, i);
-          m.TOTAL_KJELDAHL_NITROGEN(k, i) = m.TOTAL_ORGANIC_NITROGEN(k, i) + m.NH4(k, i);
-          m.TOTAL_NITROGEN(k, i) = m.TOTAL_ORGANIC_NITROGEN(k, i) + m.NH4(k, i) + m.NO3(k, i);
-          m.DISSOLVED_ORGANIC_PHOSPHORUS(k, i) = dom * opf + m.DISSOLVED_ORGANIC_PHOSPHORUS(k, i);
-          m.PARTICULATE_ORGANIC_PHOSPHORUS(k, i) =
-              pom * opf + m.PARTICULATE_ORGANIC_PHOSPHORUS(k, i) + m.ZOOPLANKTON_P_FRACTION * z;
-          m.TOTAL_ORGANIC_PHOSPHORUS(k, i) =
-              m.DISSOLVED_ORGANIC_PHOSPHORUS(k, i) + m.PARTICULATE_ORGANIC_PHOSPHORUS(k, i);
-          m.TOTAL_PHOSPHORUS(k, i) = m.TOTAL_ORGANIC_PHOSPHORUS(k, i) + m.PO4(k, i);
-          oxygen_demand(k, i) = (dom + pom + total_algae(k, i) + z) * o2_om + oxygen_demand(k, i);
-          const Real saturation = DissolvedOxygenSaturation(m.T2(k, i), m.DISSOLVED_SOLIDS(k, i),
-                                                            m.PRESSURE_ALTITUDE_FACTOR, salt);
-          m.DO_PERCENT_SATURATION(k, i) = m.DO(k, i) / saturation * 100.0;
-          m.TOTAL_SUSPENDED_SOLIDS(k, i) =
-              total_algae(k, i) + m.INORGANIC_SUSPENDED_SOLIDS(k, i) + pom + z;
+          const Real h = k == kt ? m.SURFACE_LAYER_THICKNESS(i) : m.LAYER_HEIGHT(k, jw);
+          m.DERIVED_QUANTITY_13(k, i) = CellNetAlgalProduction(m, k, i, h);
+          CellDerivedQuantities(m, jw, k, i);
         }
       });
     }

@@ -100,6 +100,8 @@ void ReaerationCoefficient(Model& m);
 
 void KineticsInorganicCarbon(Model& m);
 void PhCarbonateEquilibrium(Model& m);
+// pH and carbonate species of the one cell (k, i) of waterbody jw.
+void CellCarbonateEquilibrium(Model& m, Int jw, Int k, Int i);
 
 // ---------------------------------------------------------------- every step
 
@@ -108,5 +110,13 @@ void KineticsSediment(Model& m);
 
 void AccumulateKineticFluxes(Model& m);
 void DerivedConstituents(Model& m);
+// Net algal production of cell (k, i) over its height h, g/m2/day, from the
+// cell's algae and its algal growth and respiration rates.
+Real CellNetAlgalProduction(const Model& m, Int k, Int i, Real h);
+// The derived quantities of cell (k, i) of waterbody jw from the cell's own
+// concentrations, temperature and inorganic suspended solids, with
+// PRESSURE_ALTITUDE_FACTOR of its branch: all but the net algal production
+// and the carbonate species.
+void CellDerivedQuantities(Model& m, Int jw, Int k, Int i);
 
 }  // namespace rv

@@ -86,10 +86,12 @@ struct BranchTables {
   Array<Real, 1> VOL_DISTRIBUTED_TRIBUTARY;
   Array<Real, 1> VOL_UPSTREAM_HEAD;    // across the upstream head boundary
   Array<Real, 1> VOL_DOWNSTREAM_HEAD;  // across the downstream head boundary
+  // Through the upstream end: the upstream inflow, and the water of the
+  // cells the grid adjustment brings into or takes out of the branch.
   Array<Real, 1> VOL_UPSTREAM_INFLOW;
   Array<Real, 1> VOL_DOWNSTREAM_OUTFLOW;
   Array<Real, 1> VOL_TRIBUTARY;
-  Array<Real, 1> VOLSBR;  // spatially integrated volume change
+  Array<Real, 1> VOLSBR;  // spatially integrated volume change (free surface and grid adjustment)
   Array<Real, 1> VOLTBR;  // temporally integrated volume
   Array<Real, 1> BRANCH_VOLUME_CHANGE;  // volume change of the step from the free surface
   // Per waterbody (WATERBODY_COUNT):

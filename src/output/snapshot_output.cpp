@@ -318,8 +318,9 @@ void SnapshotReport::InflowConcentrations() {
   }
 }
 
-// A branch's evaporation and precipitation are the sums of the flows (m3/s)
-// of its active segments, CUS .. its downstream segment.
+// A branch's precipitation is the sum of the flows (m3/s) of its active
+// segments, CUS .. its downstream segment; its evaporation rate (m/s) is the
+// sum of their evaporation flows over the sum of their surface areas.
 void SnapshotReport::SurfaceCalculations() {
   const bool evaporation = m_.EVAPORATION(jw_);
   const bool precipitation = m_.PRECIPITATION(jw_);
@@ -337,7 +338,12 @@ void SnapshotReport::SurfaceCalculations() {
     for (Int jb = FirstBranch(); jb <= LastBranch(); ++jb) {
       m_.CURRENT_BRANCH = jb;
       Record r;
-      r.Blanks(3).Lit("  Branch ").Int(jb).Lit(" =").Real(branch_sum(m_.EV, jb), 4).Lit(" m/s");
+      Real area = 0.0;  // m2 of water surface
+      for (Int i = m_.CUS(jb); i <= m_.BRANCH_DOWNSTREAM_SEGMENT(jb); ++i) {
+        area += m_.WIDTH(m_.K_TOP_SEGMENT(i), i) * m_.SEGMENT_LENGTH(i);
+      }
+      const Real rate = area > 0.0 ? branch_sum(m_.EV, jb) / area : 0.0;
+      r.Blanks(3).Lit("  Branch ").Int(jb).Lit(" =").Real(rate, 4).Lit(" m/s");
       Line(r);
     }
     Line("   Cumulative evaporation [VOLEV]");

@@ -45,8 +45,12 @@ TEST(ControlValueRanges, AcceptTheEdgeAndRejectJustPastIt) {
       {"open water at the start", "initial", 1, 2, "0.0", "0.000001", "ICETH_INITIAL(1)"},
       // Withdrawal 3 takes layers 3 .. 6.
       {"withdrawal zone of one layer", "w-bottom", 1, 3, "3", "2", "K_WITHDRAWAL_BOTTOM_LIMIT(3)"},
-      {"shortest segment", "   510.0", 0, 1, "0.000001", "0.0", "SEGMENT_LENGTH(2)", "bth_1.npt"},
-      {"thinnest layer", "     1.0     2.0", 0, 1, "0.000001", "0.0", "LAYER_HEIGHT(2,1)", "bth_1.npt"},
+      // Lengths, heights and widths of a waterbody: a millimetre to 1000 km.
+      {"shortest segment", "   510.0", 0, 1, "0.001", "0.000999", "SEGMENT_LENGTH(2)", "bth_1.npt"},
+      {"longest segment", "   510.0", 0, 1, "1000000.", "1000001.", "SEGMENT_LENGTH(2)", "bth_1.npt"},
+      {"thinnest layer", "     1.0     2.0", 0, 1, "0.001", "0.000999", "LAYER_HEIGHT(2,1)", "bth_1.npt"},
+      {"narrowest open cell", "   110.0   110.0", 0, 6, "0.001", "0.000999", "WIDTH(7,2)", "bth_1.npt"},
+      {"widest cell", "   110.0   110.0", 0, 6, "1000000.", "1000001.", "WIDTH(7,2)", "bth_1.npt"},
       {"empty bottom row", "   110.0   110.0", 0, 7, "0.0", "0.000001", "WIDTH(8,2)", "bth_1.npt"},
       {"closed layer", "   110.0   110.0", 0, 6, "0.0", "-0.00001", "WIDTH(7,2)", "bth_1.npt"},
   };

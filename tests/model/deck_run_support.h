@@ -46,13 +46,21 @@ inline void SampleAfterOutputs(Model& m) {
   if (deck_run_sample) deck_run_sample(m);
 }
 
-inline void StartAndRunSampling(Model& m) {
+// Reads the deck, sets the model up, calls `before` and runs the time loop
+// with `phases`.
+inline void StartAndRun(Model& m, const TimeLoopPhases& phases, void (*before)(Model&) = nullptr) {
   ReadModelInput(m);
   SetUpModel(m);
-  if (deck_run_sample) deck_run_sample(m);
+  if (before != nullptr) before(m);
+  RunTimeLoop(m, phases);
+}
+
+inline void StartAndRunSampling(Model& m) {
   TimeLoopPhases phases = kTimeLoopPhases;
   phases.write_outputs = SampleAfterOutputs;
-  RunTimeLoop(m, phases);
+  StartAndRun(m, phases, [](Model& x) {
+    if (deck_run_sample) deck_run_sample(x);
+  });
 }
 
 // Runs the deck in its directory from start to end; `console` receives what
@@ -109,6 +117,37 @@ inline void ExpectSeriesFlows(const DeckCopy& deck, Real after, const std::vecto
     ASSERT_GT(rows, 0);
     EXPECT_NEAR(sum / rows, expected[j - 1], 0.05);
   }
+}
+
+// The example reservoir drained through its outlet from day 100.25 to 101.45
+// (its surface from layer 3 to layer 7, segments 2 and 3 leaving) and filled
+// by its inflow from day 101.55 to 102.75 (back to layer 3, both segments
+// joining again), to day 103: the series files carried on to day 103 (the
+// deck's last record repeated), the mass balance and four derived quantities
+// on.
+inline void MakeDrainAndFill(DeckCopy& deck) {
+  EditField(deck, "period", 1, 2, "103.0");
+  EditField(deck, "compute", 1, 3, "ON");  // the mass balance too
+  auto lines = deck.Lines();
+  for (const char* label : {"TN      ", "%DO     ", "TSS     ", "TISS    "}) {
+    SetField(lines[FindLine(lines, label, 0)], 1, "ON");
+  }
+  deck.SetLines(lines);
+  deck.SetLines({"Outlet structure outflow, m3/s", "", "    JDAY", " 100.000   4.200",
+                 " 100.250 3000.00", " 101.350 3000.00", " 101.450   0.000", " 103.000   0.000"},
+                "qot.npt");
+  deck.SetLines({"Branch inflow, m3/s", "", "    JDAY", " 100.000   3.500", " 101.450   3.500",
+                 " 101.550 3000.00", " 102.650 3000.00", " 102.750   3.500", " 103.000   3.500"},
+                "qin.npt");
+  for (const char* file : {"met.npt", "tin.npt", "cin.npt", "qtr.npt", "ttr.npt", "ctr.npt"}) {
+    auto series = deck.Lines(file);
+    series.push_back(" 103.000" + series.back().substr(8));
+    deck.SetLines(series, file);
+  }
+  auto wind = deck.Lines("wsc.npt");
+  wind.push_back(" 103.000" + wind[wind.size() - 2].substr(8));
+  wind.push_back(wind[wind.size() - 2]);
+  deck.SetLines(wind, "wsc.npt");
 }
 
 }  // namespace rv::testing

@@ -21,6 +21,7 @@
 #include "platform/diagnostics.h"
 #include "step/time_loop.h"
 #include "../input/input_test_support.h"
+#include "../model/deck_run_support.h"
 
 namespace rv {
 namespace {
@@ -275,6 +276,14 @@ TEST(RestartInvariance, ARestartContinuesAsTheUninterruptedRun) {
       // A sloped reach that drains: the grid adjustment lowers the bottoms
       // of its shallow upstream segments before and after the restart.
       {"tests/output/data/sloped_reach", "100.45", "100.3", 3, nullptr},
+      // The reservoir drained and filled: the restart falls while two of its
+      // segments are out of the branch, which the rising water brings back
+      // after it; the water balance carries the water they took out.
+      {"examples/reservoir", "103.0", "101.5", 1,
+       [](DeckCopy& deck) {
+         testing::MakeDrainAndFill(deck);
+         ApplyEdits(deck, {{"snap-frq", 1, 1, "0.25"}});
+       }},
       // Two basins joined by a pipe, a pump and a reversible outlet of basin
       // 1 that generates, pumps back from basin 2 and stands idle from before
       // the restart to the end (its direction flags, the pumped-back water in

@@ -78,9 +78,17 @@ std::unique_ptr<Model> SnapshotDeck(const DeckSpec& base = {}) {
 
   m.EVAPORATION(1) = true;
   m.EV(1) = 5.0;  // a boundary column: not part of the branch
-  m.EV(2) = 0.001;
-  m.EV(3) = 0.002;
-  m.EV(4) = 0.003;
+  m.EV(2) = 1.0;
+  m.EV(3) = 2.0;
+  m.EV(4) = 3.0;
+  // Surface areas of 1000 m2 each (the widths at the surface cell's top):
+  // the branch evaporates 6 m3/s over 3000 m2, 0.0020 m/s.
+  for (Int i = 2; i <= 4; ++i) {
+    m.K_TOP_SEGMENT(i) = 2;
+    m.WIDTH(2, i) = 10.0;
+    m.SEGMENT_LENGTH(i) = 100.0;
+  }
+  m.WIDTH(2, 1) = 1.0e6;  // the boundary column's area does not count
   m.VOLEV(1) = -123.456;
 
   m.VOLUME_BALANCE(1) = true;
@@ -169,7 +177,7 @@ TEST(SnapshotOutput, WholeReportOfOneBranch) {
       "",
       "Surface calculations",
       "   Evaporation rate [EV]",
-      "     Branch 1 =0.0060 m/s",
+      "     Branch 1 =0.0020 m/s",
       "   Cumulative evaporation [VOLEV]",
       "     Branch 1 = 123.46 m^3",
       "",
