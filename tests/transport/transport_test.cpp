@@ -721,8 +721,9 @@ TEST(Transport, UltimateUpwardBelowTheSurfaceLayerUsesTheNominalSpacing) {
     const Real a_kt = 0.5 * (heights[1] + heights[2]);  // nominal spacing below layer KT
     const Real as = 0.5 * (hs + heights[2]);
     const Real hd = heights[2];
-    const LimiterFactors f{as / a_kt, 2.0 * hd * hd / ((as + a_kt) * a_kt),
-                           -2.0 * hd * hd / (as * a_kt), 2.0 * hd * hd / ((as + a_kt) * as)};
+    const LimiterFactors f = WithReciprocal(as / a_kt, 2.0 * hd * hd / ((as + a_kt) * a_kt),
+                                            -2.0 * hd * hd / (as * a_kt),
+                                            2.0 * hd * hd / ((as + a_kt) * as));
     const Real limited =
         UltimateFaceValue(w, cour, p.top, p.middle, p.bottom, p.bottom, p.top, face[0], f);
     EXPECT_NEAR(face[1], limited, 1e-12 * std::abs(limited) + 1e-15);
@@ -758,6 +759,7 @@ TEST(Transport, FlowTowardLowerIndexReversingBeyondTheUpstreamCell) {
           for (Int k = 1; k <= m->LAYER_COUNT; ++k) field(k, 5) += 1.0;
         }
         SelectBranch(*m, Kt(*m));
+        FormTransportStepWork(*m);
         m->transport.TRANSPORT_FIELD_OLD.Aim(field);
         TransportHorizontalTerms(*m);
         term[variant] = m->HORIZONTAL_FACE_FLUX(Kt(*m), 3);
