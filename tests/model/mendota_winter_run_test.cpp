@@ -1,5 +1,6 @@
 // The Lake Mendota winter deck (1 January to 30 April 2015, detailed ice),
-// run through its whole period with a step five times the deck's.  The run
+// run to 6 April with a step five times the deck's (about a minute under
+// the sanitizers; the ice goes off on 30 March).  The run
 // ends normally; the ice forms early in January, stays unbroken to spring
 // and goes off in April, 0.2 to 1 m thick at its peak; the water under the
 // ice is coldest at the top; the first ice holds the latent heat that the
@@ -31,6 +32,7 @@ struct Sample {
 
 TEST(MendotaWinterRun, IceFormsStaysAndGoesOffKeepingHeat) {
   testing::DeckCopy deck("examples/mendota_winter");
+  testing::EditField(deck, "period", 1, 2, "96.0");
   testing::EditField(deck, "dt-max", 1, 1, "300.0");
   auto m = std::make_unique<Model>();
   std::string console;
