@@ -116,7 +116,8 @@ TEST(LateralFluxes, DensityPlacedInflowStartsInTheFirstLayerAsDenseAsItIs) {
   auto owner = MakeStepModel();
   Model& m = *owner;
   OneTributary(m, 0.01, 12.0, " DENSITY");
-  for (Int jc = 1; jc <= m.CONSTITUENT_COUNT; ++jc) m.CTR(jc, 1) = 0.0;
+  m.CTR.Fill(0.0);  // no dissolved or suspended solids
+  m.CURRENT_WATERBODY = 1;  // of branch 2
   const Real r = WaterDensity(m, 12.0, 0.0, 0.0);
   for (Int k = 1; k <= m.LAYER_COUNT; ++k)
     m.RHO(k, kSegment) = k < 5 ? r - 0.5 + 0.1 * k : (k <= 6 ? r : r + 0.4);
