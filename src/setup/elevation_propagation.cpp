@@ -65,7 +65,7 @@ void PropagateLayerElevations(Model& m, Int jw) {
   const Int branches = be - bs + 1;
   Int jb = m.BOTTOM_REFERENCE_BRANCH(jw);
   if (jb < bs || jb > be) {
-    StopInputError("waterbody " + std::to_string(jw) + ": the bottom reference branch " +
+    m.input.Reject({"BOTTOM_REFERENCE_BRANCH", jw}, "waterbody " + std::to_string(jw) + ": the bottom reference branch " +
                    std::to_string(jb) + " is not one of its branches " + std::to_string(bs) +
                    " to " + std::to_string(be) + ", so its layer elevations cannot be set");
   }
