@@ -12,7 +12,8 @@
 // optional E or D exponent; no implied decimals) with blanks before and after
 // it and inside its exponent, but none between the digits of its mantissa
 // (fixed_fields.h); a tab in a record line stops the run.  A blank field or
-// a field beyond the end of a short line reads as zero.  What follows the last field a record needs is ignored.
+// a field beyond the end of a short line reads as zero.  What follows the last field a record needs
+// is ignored.
 //
 // The shading file has the same header, then one line per segment whose
 // columns 1-8 are ignored and whose 29 fields fill columns 9-240.

@@ -93,7 +93,8 @@ void ReadBathymetry(Model& m) {
         file, segments, "SEGMENT_LENGTH", offset, 0, places,
         [&](Int k, Real v) { m.SEGMENT_LENGTH(k + offset) = v; },
         [&](Int k) { return in_a_branch(k + offset) ? Need::kPositive : Need::kAny; });
-    ReadBlock(file, segments, "ELWS", offset, 0, places, [&](Int k, Real v) { m.ELWS(k + offset) = v; });
+    ReadBlock(file, segments, "ELWS", offset, 0, places,
+              [&](Int k, Real v) { m.ELWS(k + offset) = v; });
     ReadBlock(file, segments, "SEGMENT_ORIENTATION", offset, 0, nullptr,
               [&](Int k, Real v) { m.SEGMENT_ORIENTATION(k + offset) = v; });
     ReadBlock(file, segments, "SEGMENT_FRICTION", offset, 0, nullptr,

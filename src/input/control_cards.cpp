@@ -1,6 +1,7 @@
 #include "input/control_cards.h"
 
 #include "platform/diagnostics.h"
+#include "platform/number_text.h"
 
 namespace rv {
 
@@ -26,8 +27,8 @@ const CardSource* ControlSources::Find(const ControlItem& item) const {
 std::string ControlSources::Location(const ControlItem& item) const {
   const CardSource* where = Find(item);
   if (where == nullptr) return InputLocation(file_, 0, item.Str());
-  const std::string field = std::to_string(where->field) + " (card " +
-                            std::to_string(where->card) + ", " + item.Str() + ")";
+  const std::string field = std::to_string(where->field) + " (card " + std::to_string(where->card) +
+                            ", " + item.Str() + ")";
   return InputLocation(file_, where->line, field);
 }
 
@@ -60,9 +61,10 @@ Text<8> ControlCards::Keyword(int field, const ControlItem& item, KeywordWords w
     if (word == listed) return word;
   }
   std::string list;
-  for (const char* listed : words) list += (list.empty() ? "\"" : ", \"") + std::string(listed) + "\"";
-  sources_.Warn(sources_.Location(item) + ": \"" + word.Str() +
-                "\" is not a word listed for the field (" + list +
+  for (const char* listed : words)
+    list += (list.empty() ? "\"" : ", \"") + std::string(listed) + "\"";
+  sources_.Warn(sources_.Location(item) + ": " + QuotedForMessage(word.View()) +
+                " is not a word listed for the field (" + list +
                 ", matched exactly, case and justification included); the default is taken");
   return word;
 }

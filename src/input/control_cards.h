@@ -14,8 +14,8 @@
 // has been read can still name the place of the value it rejects.
 #pragma once
 
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>

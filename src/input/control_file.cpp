@@ -461,7 +461,8 @@ void ReadRunAndNetworkCards(Model& m, ControlCards& c) {
   c.Card(17);
   c.Lines(m.WATERBODY_COUNT, [&](Int jw) {
     m.EDDY_VISCOSITY_FORMULA(jw) = c.Keyword(1, {"EDDY_VISCOSITY_FORMULA", jw}, kEddyFormulaWords);
-    m.VERTICAL_VISCOSITY_SCHEME(jw) = c.Keyword(2, {"VERTICAL_VISCOSITY_SCHEME", jw}, kViscositySchemeWords);
+    m.VERTICAL_VISCOSITY_SCHEME(jw) =
+        c.Keyword(2, {"VERTICAL_VISCOSITY_SCHEME", jw}, kViscositySchemeWords);
     m.AZ_MAXIMUM(jw) = c.RealValue(3, {"AZ_MAXIMUM", jw});
   });
 
@@ -488,7 +489,8 @@ void ReadRunAndNetworkCards(Model& m, ControlCards& c) {
   });
   c.Card(26);
   c.Lists(m.BRANCH_COUNT, structures, [&](int f, Int jb, Int js) {
-    m.STRUCTURE_SINK_TYPE_CARD(js, jb) = c.Keyword(f, {"STRUCTURE_SINK_TYPE_CARD", js, jb}, kSinkWords);
+    m.STRUCTURE_SINK_TYPE_CARD(js, jb) =
+        c.Keyword(f, {"STRUCTURE_SINK_TYPE_CARD", js, jb}, kSinkWords);
   });
   c.Card(28);
   c.Lists(m.BRANCH_COUNT, structures, [&](int f, Int jb, Int js) {
@@ -520,8 +522,9 @@ void ReadRunAndNetworkCards(Model& m, ControlCards& c) {
     m.WITHDRAWAL_INTERPOLATE_SWITCH(k) = c.Switch(f, {"WITHDRAWAL_INTERPOLATE_SWITCH", k});
   });
   c.Card(49);
-  c.List(m.WITHDRAWAL_COUNT,
-         [&](int f, Int k) { m.WITHDRAWAL_TYPE(k) = c.Keyword(f, {"WITHDRAWAL_TYPE", k}, kWithdrawalTypeWords); });
+  c.List(m.WITHDRAWAL_COUNT, [&](int f, Int k) {
+    m.WITHDRAWAL_TYPE(k) = c.Keyword(f, {"WITHDRAWAL_TYPE", k}, kWithdrawalTypeWords);
+  });
   c.Card(50);
   c.List(m.WITHDRAWAL_COUNT, [&](int f, Int k) {
     m.WITHDRAWAL_GROUP(k) =

@@ -31,7 +31,9 @@ struct WaterbodyOutput {
 void ReadWaterbodyOutput(Model& m, ControlCards& c, const WaterbodyOutput& o) {
   c.Card(o.control_card);
   c.Lines(m.WATERBODY_COUNT, [&](Int jw) {
-    o.on(jw) = c.Keyword(1, {o.names[0], jw}, o.control_card == kFluxCard ? KeywordWords(kFluxFormWords) : KeywordWords(kOnOffWords));
+    o.on(jw) = c.Keyword(
+        1, {o.names[0], jw},
+        o.control_card == kFluxCard ? KeywordWords(kFluxFormWords) : KeywordWords(kOnOffWords));
     o.date_count(jw) =
         ReadCount(c, 2, {o.names[1], jw}, m.DATE_LIST_CAPACITY, "DATE_LIST_CAPACITY");
     if (o.segment_count != nullptr) {
@@ -83,11 +85,12 @@ void ReadPerConstituent(Model& m, ControlCards& c, int card, Int count, F&& read
 void ReadOutputCards(Model& m, ControlCards& c) {
   // Card 69: print keywords of the hydrodynamic fields, one list per field.
   c.Card(69);
-  c.Lists(Dimensions::HYDRO_VARIABLE_COUNT, [&](Int) { return m.WATERBODY_COUNT; },
-          [&](int f, Int field, Int jw) {
-            m.HYDRO_FIELD_PRINT_SWITCH(field, jw) =
-                c.Switch(f, {"HYDRO_FIELD_PRINT_SWITCH", field, jw});
-          });
+  c.Lists(
+      Dimensions::HYDRO_VARIABLE_COUNT, [&](Int) { return m.WATERBODY_COUNT; },
+      [&](int f, Int field, Int jw) {
+        m.HYDRO_FIELD_PRINT_SWITCH(field, jw) =
+            c.Switch(f, {"HYDRO_FIELD_PRINT_SWITCH", field, jw});
+      });
 
   // Cards 70-110: the per-waterbody outputs.
   const WaterbodyOutput outputs[] = {
@@ -213,16 +216,19 @@ void ReadConstituentCards(Model& m, ControlCards& c) {
   for (Int jd = 1; jd <= Dimensions::DERIVED_CONSTITUENT_COUNT; ++jd) {
     c.LabelledList(
         m.WATERBODY_COUNT,
-        [&] { m.DERIVED_QUANTITY_LABEL(jd) = c.Label(0, {"DERIVED_QUANTITY_LABEL", jd}); },
+        [&] {
+          m.DERIVED_QUANTITY_LABEL(jd) = c.Label(0, {"DERIVED_QUANTITY_LABEL", jd});
+        },
         [&](int f, Int jw) {
           m.DERIVED_OUTPUT_SWITCH(jd, jw) = c.Switch(f, {"DERIVED_OUTPUT_SWITCH", jd, jw});
         });
   }
   c.Card(128);
-  c.Lists(Dimensions::KINETIC_FLUX_COUNT, [&](Int) { return m.WATERBODY_COUNT; },
-          [&](int f, Int flux, Int jw) {
-            m.FLUX_OUTPUT_SWITCH(flux, jw) = c.Switch(f, {"FLUX_OUTPUT_SWITCH", flux, jw});
-          });
+  c.Lists(
+      Dimensions::KINETIC_FLUX_COUNT, [&](Int) { return m.WATERBODY_COUNT; },
+      [&](int f, Int flux, Int jw) {
+        m.FLUX_OUTPUT_SWITCH(flux, jw) = c.Switch(f, {"FLUX_OUTPUT_SWITCH", flux, jw});
+      });
   ReadPerConstituent(m, c, 130, m.WATERBODY_COUNT, [&](int f, Int jc, Int jw) {
     m.C_INITIAL(jc, jw) = c.RealValue(f, {"C_INITIAL", jc, jw});
   });
@@ -338,8 +344,7 @@ void ReadKineticCards(Model& m, ControlCards& c) {
   const auto waterbodies = [nw](Int) { return nw; };
   c.Card(148);
   c.Lists(ne_lines, waterbodies, [&](int f, Int je, Int jw) {
-    m.EPIPHYTON_CALCULATION_SWITCH(jw, je) =
-        c.Switch(f, {"EPIPHYTON_CALCULATION_SWITCH", jw, je});
+    m.EPIPHYTON_CALCULATION_SWITCH(jw, je) = c.Switch(f, {"EPIPHYTON_CALCULATION_SWITCH", jw, je});
   });
   c.Card(150);
   c.Lists(ne_lines, waterbodies, [&](int f, Int je, Int jw) {
@@ -453,7 +458,8 @@ void ReadKineticCards(Model& m, ControlCards& c) {
   });
   c.Card(182);
   c.Lines(nw, [&](Int jw) {
-    m.REAERATION_WATERBODY_TYPE(jw) = c.Keyword(1, {"REAERATION_WATERBODY_TYPE", jw}, kReaerationWords);
+    m.REAERATION_WATERBODY_TYPE(jw) =
+        c.Keyword(1, {"REAERATION_WATERBODY_TYPE", jw}, kReaerationWords);
     m.REAERATION_EQUATION(jw) = c.Integer(2, {"REAERATION_EQUATION", jw});
     m.REAERATION_COEFFICIENT_1(jw) =
         c.RealValue(3, {"REAERATION_COEFFICIENT_1", jw}, kReaerationDecimals);

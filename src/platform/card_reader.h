@@ -8,8 +8,8 @@
 // read 0 when the field is blank; reals take E or D exponents, and a real
 // without a decimal point counts units of its last implied decimal.  NaN and
 // infinities (a value too large for a double) are rejected, and so are
-// integers outside the 4-byte range; a real too small for a double reads 0.  Every error stops the run (status 2) with a
-// message naming the file, the line number and the field.
+// integers outside the 4-byte range; a real too small for a double reads 0.  Every error stops the
+// run (status 2) with a message naming the file, the line number and the field.
 #pragma once
 
 #include <cstdint>

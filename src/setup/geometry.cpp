@@ -447,9 +447,10 @@ void SetSurfaceAndBottomLayers(Model& m) {
           // top of layer 2 would be cut off (the surface layer is never
           // taken above layer 2).
           if (m.ELWS(i) > el(2, i)) {
-            StopInputError(Place(m, {"ELWS", i}, jw, jb, i) + ": the initial water surface (ELWS) " +
-                           NumberForMessage(m.ELWS(i)) + " m lies above the top of layer 2 (" +
-                           NumberForMessage(el(2, i)) + " m); the grid cannot hold it");
+            StopInputError(Place(m, {"ELWS", i}, jw, jb, i) +
+                           ": the initial water surface (ELWS) " + NumberForMessage(m.ELWS(i)) +
+                           " m lies above the top of layer 2 (" + NumberForMessage(el(2, i)) +
+                           " m); the grid cannot hold it");
           }
           // Down from row 2 to the first layer whose top is at or below the
           // water surface; the bottom row is the last there is.

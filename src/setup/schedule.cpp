@@ -162,7 +162,7 @@ void WalkWithdrawalOutputSchedule(Model& m) {
     if (position == position_before && !(next > before)) {
       m.input.Reject({"WITHDRAWAL_OUTPUT_FREQUENCIES", position},
                      "the frequency is too small to advance the withdrawal-output date " +
-                     FormatReal(before, 3) + " toward day " + FormatReal(passed, 3));
+                         FormatReal(before, 3) + " toward day " + FormatReal(passed, 3));
     }
   }
 }

@@ -258,7 +258,8 @@ void CheckLimitPair(const Model& m, Int top, Int bottom, const ControlItem& top_
   if (bottom >= top) return;
   m.input.Reject(bottom_item, "bottom layer limit " + std::to_string(bottom) +
                                   " lies above the top limit " + top_item.Str() + " = " +
-                                  std::to_string(top) + ": the withdrawal zone would hold no layer");
+                                  std::to_string(top) +
+                                  ": the withdrawal zone would hold no layer");
 }
 
 }  // namespace
