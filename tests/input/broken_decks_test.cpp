@@ -167,7 +167,9 @@ TEST(BrokenDecks, MissingFiles) {
     EXPECT_EQ(run.status, 2) << file;
     // A file the control file names is named with the line that names it.
     const std::string named =
-        file == std::string("bth_2.npt") ? "rv_con.npt, line 862, field 1 (card 189, BATHYMETRY_FILE(2)): " : "";
+        file == std::string("bth_2.npt")
+            ? "rv_con.npt, line 862, field 1 (card 189, BATHYMETRY_FILE(2)): "
+            : "";
     EXPECT_EQ(run.message, named + file + ": the file does not exist");
   }
 }
