@@ -336,6 +336,7 @@ void InitTimeVaryingInputs(Model& m) {
   }
 
   for (Int i = 1; i <= m.SEGMENT_COUNT; ++i) m.DYNAMIC_SHADE(i) = m.SHADE_INPUT(i) < 0.0;
+  CheckSeriesReachTheEnd(m, counter - 1);
 }
 
 }  // namespace rv

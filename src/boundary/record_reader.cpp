@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/diagnostics.h"
+#include "platform/fixed_fields.h"
 #include "platform/number_text.h"
 
 namespace rv {
@@ -40,6 +41,12 @@ bool BoundaryRecordReader::ReadLine() {
   return io_->ReadLine(unit_, line_);
 }
 
+bool BoundaryRecordReader::ReadRecordLine() {
+  if (!ReadLine()) return false;
+  RefuseTabs(io_->FileName(unit_), io_->LineNumber(unit_), line_);
+  return true;
+}
+
 void BoundaryRecordReader::Fail(long line, int field, std::string_view problem) const {
   StopInputError(io_->FileName(unit_), line, field > 0 ? FieldName(field) : std::string(), problem);
 }
@@ -59,7 +66,7 @@ Real BoundaryRecordReader::BeginRecord(ChannelTable& io, Int unit, RecordShape s
   io_ = &io;
   unit_ = unit;
   shape_ = shape;
-  if (!ReadLine()) {
+  if (!ReadRecordLine()) {
     const std::string problem =
         earlier_day == kFirstRecord
             ? std::string("the file has no record after its header")
@@ -76,7 +83,7 @@ void BoundaryRecordReader::BeginShadingLine(ChannelTable& io, Int unit, Int segm
   io_ = &io;
   unit_ = unit;
   shape_ = RecordShape::kSingleLine;
-  if (!ReadLine()) {
+  if (!ReadRecordLine()) {
     Fail(io.LineNumber(unit) + 1, 0,
          "the file ends before the line of segment " + std::to_string(segment));
   }
@@ -85,7 +92,7 @@ void BoundaryRecordReader::BeginShadingLine(ChannelTable& io, Int unit, Int segm
 
 Real BoundaryRecordReader::NextValue() {
   if (shape_ == RecordShape::kWrapped && field_ > kWrappedLastField) {
-    if (!ReadLine()) {
+    if (!ReadRecordLine()) {
       Fail(io_->LineNumber(unit_) + 1, kFirstValueField,
            "the file ends within a record that continues on further lines");
     }
@@ -108,6 +115,20 @@ void BoundaryRecordReader::RequireLastValue(Real low, Real high, std::string_vie
            NumberForMessage(high) + ", the range of " + std::string(what));
 }
 
+bool BoundaryRecordReader::PeekDay(ChannelTable& io, Int unit, Real& day) {
+  io_ = &io;
+  unit_ = unit;
+  if (!ReadRecordLine()) return false;
+  day = ParseField(1);
+  return true;
+}
+
+bool BoundaryRecordReader::PassLine(ChannelTable& io, Int unit) {
+  io_ = &io;
+  unit_ = unit;
+  return ReadLine();
+}
+
 // The value of field `field` of the current line: its characters without
 // blanks, where a line too short for the field gives no characters.
 Real BoundaryRecordReader::ParseField(int field) const {
@@ -116,14 +137,10 @@ Real BoundaryRecordReader::ParseField(int field) const {
   const std::string_view text = first < line_.size()
                                     ? std::string_view(line_).substr(first, kFieldWidth)
                                     : std::string_view();
-  char packed[kFieldWidth];
-  std::size_t length = 0;
-  for (char c : text) {
-    if (c != ' ') packed[length++] = c;
-  }
-  if (length == 0) return 0.0;
+  NumberText status = PackNumberField(text, packed_);
+  if (status == NumberText::kOk && packed_.empty()) return 0.0;
   Real value = 0.0;
-  const NumberText status = ParseDecimalReal(std::string_view(packed, length), 0, value);
+  if (status == NumberText::kOk) status = ParseDecimalReal(packed_, 0, value);
   if (status != NumberText::kOk) {
     Fail(io_->LineNumber(unit_), field, NumberProblem(text, status, false));
   }

@@ -9,9 +9,11 @@
 //                1-80); further values go on continuation lines, 9 to a line
 //                in columns 9-80, columns 1-8 ignored.
 // A field is a decimal number (optional sign, digits, optional decimal point,
-// optional E or D exponent; no implied decimals), blanks anywhere in it are
-// ignored, and a blank field or a field beyond the end of a short line reads
-// as zero.  What follows the last field a record needs is ignored.
+// optional E or D exponent; no implied decimals) with blanks before and after
+// it and inside its exponent, but none between the digits of its mantissa
+// (fixed_fields.h); a tab in a record line stops the run.  A blank field or
+// a field beyond the end of a short line reads as zero.  What follows the last field a record needs
+// is ignored.
 //
 // The shading file has the same header, then one line per segment whose
 // columns 1-8 are ignored and whose 29 fields fill columns 9-240.
@@ -66,8 +68,16 @@ class BoundaryRecordReader {
   // last, when that value lies outside low .. high, the range of `what`.
   void RequireLastValue(Real low, Real high, std::string_view what) const;
 
+  // A look along a file, open on `unit`, without reading its values: the day
+  // of the next line as the first line of a record (false at the end of the
+  // file), and a line passed over (false at the end of the file).
+  bool PeekDay(ChannelTable& io, Int unit, Real& day);
+  bool PassLine(ChannelTable& io, Int unit);
+
  private:
   bool ReadLine();
+  // A line of a record or of the shading table: a tab in it stops the run.
+  bool ReadRecordLine();
   [[noreturn]] void Fail(long line, int field, std::string_view problem) const;
   Real ParseField(int field) const;
 
@@ -77,6 +87,7 @@ class BoundaryRecordReader {
   int field_ = 0;  // field of the current line that the next value comes from
   Real last_value_ = 0.0;  // the value NextValue() gave last
   std::string line_;
+  mutable std::string packed_;  // a field without its blanks
 };
 
 // Reads the next record of `unit`: its day, which is returned, and `count`

@@ -17,6 +17,12 @@ struct Model;
 // the first interpolation interval, the second its end.
 void InitTimeVaryingInputs(Model& m);
 
+// Called by InitTimeVaryingInputs once every series has read its first two
+// times (files on units NEXT_FREE_UNIT .. last_unit): stops the run (status 2)
+// naming the file, the day its records end at and RUN_END_DAY when a series
+// cannot carry the run to its end.
+void CheckSeriesReachTheEnd(Model& m, Int last_unit);
+
 // At the head of a step whenever JDAY >= next_input_day (never for a
 // repeated step).  Moves every series whose next record has come due on to
 // the last record due, reads the record after it, applies the per-waterbody

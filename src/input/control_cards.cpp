@@ -1,6 +1,7 @@
 #include "input/control_cards.h"
 
 #include "platform/diagnostics.h"
+#include "platform/number_text.h"
 
 namespace rv {
 
@@ -23,12 +24,16 @@ const CardSource* ControlSources::Find(const ControlItem& item) const {
   return found == where_.end() ? nullptr : &found->second;
 }
 
-void ControlSources::Reject(const ControlItem& item, std::string_view problem) const {
+std::string ControlSources::Location(const ControlItem& item) const {
   const CardSource* where = Find(item);
-  if (where == nullptr) StopInputError(file_, 0, item.Str(), problem);
-  std::string field = std::to_string(where->field) + " (card " + std::to_string(where->card) +
-                      ", " + item.Str() + ")";
-  StopInputError(file_, where->line, field, problem);
+  if (where == nullptr) return InputLocation(file_, 0, item.Str());
+  const std::string field = std::to_string(where->field) + " (card " + std::to_string(where->card) +
+                            ", " + item.Str() + ")";
+  return InputLocation(file_, where->line, field);
+}
+
+void ControlSources::Reject(const ControlItem& item, std::string_view problem) const {
+  StopInputError(Location(item) + ": " + std::string(problem));
 }
 
 ControlCards::ControlCards(ChannelTable& files, int unit, ControlSources& sources)
@@ -49,7 +54,22 @@ void ControlCards::Note(int field, const ControlItem& item) {
   sources_.Record(item, CardSource{card_, reader_.LineNumber(), field});
 }
 
-Text<8> ControlCards::Keyword(int field, const ControlItem& item) {
+Text<8> ControlCards::Keyword(int field, const ControlItem& item, KeywordWords words) {
+  const Text<8> word = Label(field, item);
+  if (word.IsBlank()) return word;
+  for (const char* listed : words) {
+    if (word == listed) return word;
+  }
+  std::string list;
+  for (const char* listed : words)
+    list += (list.empty() ? "\"" : ", \"") + std::string(listed) + "\"";
+  sources_.Warn(sources_.Location(item) + ": " + QuotedForMessage(word.View()) +
+                " is not a word listed for the field (" + list +
+                ", matched exactly, case and justification included); the default is taken");
+  return word;
+}
+
+Text<8> ControlCards::Label(int field, const ControlItem& item) {
   Note(field, item);
   return reader_.Keyword(field);
 }

@@ -14,9 +14,11 @@
 // has been read can still name the place of the value it rejects.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "model/array.h"
 #include "platform/card_reader.h"
@@ -33,6 +35,13 @@ struct ControlItem {
   std::string Str() const;
 };
 
+// The words listed for a keyword field, each as its 8 columns hold it
+// (right-justified).  A blank field holds no word; any other word that the
+// list does not hold selects the default, as the deck format defines, and is
+// reported in the warning file.
+using KeywordWords = std::span<const char* const>;
+inline constexpr const char* kOnOffWords[] = {"      ON", "     OFF"};
+
 // Card, line and field of a value of the control file.
 struct CardSource {
   int card = 0;
@@ -42,6 +51,7 @@ struct CardSource {
 
 class ControlSources {
  public:
+  ControlSources() = default;
   explicit ControlSources(std::string file_name) : file_(std::move(file_name)) {}
   void Record(const ControlItem& item, const CardSource& where);
   // Null when the value was not read.
@@ -50,9 +60,16 @@ class ControlSources {
   // value and the problem.
   [[noreturn]] void Reject(const ControlItem& item, std::string_view problem) const;
   const std::string& FileName() const { return file_; }
+  // "rv_con.npt, line L, field F (card C, NAME(i))": where the value was
+  // read (the file alone when it was not).
+  std::string Location(const ControlItem& item) const;
+  // Warnings found while reading, for the warning file once it is open.
+  void Warn(std::string line) { warnings_.push_back(std::move(line)); }
+  std::vector<std::string> TakeWarnings() { return std::move(warnings_); }
 
  private:
   std::string file_;
+  std::vector<std::string> warnings_;
   std::unordered_map<std::string, CardSource> where_;
 };
 
@@ -66,8 +83,11 @@ class ControlCards {
   // Reads the next data line of the current card.
   void Line();
 
-  // Fields of the current line.
-  Text<8> Keyword(int field, const ControlItem& item);
+  // Fields of the current line.  A switch lists "      ON" and "     OFF";
+  // a keyword lists `words`; a label is free text.
+  Text<8> Switch(int field, const ControlItem& item) { return Keyword(field, item, kOnOffWords); }
+  Text<8> Keyword(int field, const ControlItem& item, KeywordWords words);
+  Text<8> Label(int field, const ControlItem& item);
   Int Integer(int field, const ControlItem& item);
   // An integer that must lie in low .. high; `what` says what the range is
   // ("a segment of a branch").

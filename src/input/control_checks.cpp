@@ -2,6 +2,7 @@
 // that would divide by zero, give NaN or make a loop run without end, naming
 // the place where the value was read.
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,23 @@ void CheckTimeSteps(const Model& m, const ControlSources& at) {
       at.Reject({"DLT_INTERVAL_FRACTION", k},
                 NumberForMessage(fraction) + " is not a fraction of the stable step in (0, 1]");
     }
+  }
+}
+
+// The run period.  Day 1 is 1 January of CALENDAR_YEAR, and the calendar
+// date, the weekday of the blending and the leap year are counted from it,
+// so a run starts on day 1 or later; and it ends on its start day or later.
+void CheckRunPeriod(const Model& m, const ControlSources& at) {
+  if (!(m.RUN_START_DAY >= 1.0)) {
+    at.Reject({"RUN_START_DAY"},
+              NumberForMessage(m.RUN_START_DAY) +
+                  " is before day 1, which is 1 January of CALENDAR_YEAR: the calendar "
+                  "counts the days of the run from there");
+  }
+  if (m.RUN_END_DAY < m.RUN_START_DAY) {
+    at.Reject({"RUN_END_DAY"}, NumberForMessage(m.RUN_END_DAY) + " is before RUN_START_DAY " +
+                                   NumberForMessage(m.RUN_START_DAY) +
+                                   ": the run would end before it starts");
   }
 }
 
@@ -193,6 +211,28 @@ void CheckInitialIce(const Model& m, const ControlSources& at) {
   }
 }
 
+struct ResolvedName {
+  std::filesystem::path path;  // absolute, normalised, links of its existing part resolved
+  bool exists = false;
+};
+
+ResolvedName Resolve(const std::string& name) {
+  std::error_code ec;
+  ResolvedName r;
+  r.exists = std::filesystem::exists(name, ec);
+  r.path = std::filesystem::weakly_canonical(std::filesystem::absolute(name, ec), ec);
+  if (ec) r.path = std::filesystem::path(name).lexically_normal();
+  return r;
+}
+
+bool SameFile(const ResolvedName& a, const ResolvedName& b) {
+  if (a.exists && b.exists) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a.path, b.path, ec) && !ec;
+  }
+  return !a.exists && !b.exists && a.path == b.path;
+}
+
 // Every file that a run writes needs a name of its own: two outputs of one
 // name, or an output named like an input, the control file, "graph.npt" or
 // a message file, would write over each other.  The names compared are
@@ -283,12 +323,26 @@ void CheckFileNames(const Model& m, const ControlSources& at) {
     const CardSource* source = at.Find(f.item);
     return f.item.Str() + (source != nullptr ? " (line " + std::to_string(source->line) + ")" : "");
   };
+  // What each name resolves to: a file that exists is the same file as
+  // another when both are one file of the file system (however spelled,
+  // hard links included); a name of no file yet is compared by its absolute
+  // path with "." and ".." and links resolved.
+  std::vector<ResolvedName> resolved;
+  resolved.reserve(files.size());
+  for (const NamedFile& f : files) resolved.push_back(Resolve(f.name));
   for (std::size_t b = 0; b < files.size(); ++b) {
     if (!files[b].output) continue;
     for (std::size_t a = 0; a < b; ++a) {
-      if (files[a].name != files[b].name) continue;
-      at.Reject(files[b].item, "the output file \"" + files[b].name + "\" has the name of " +
-                                   where(files[a]) + ": two files of one run cannot share a name");
+      if (files[a].name == files[b].name) {
+        at.Reject(files[b].item, "the output file \"" + files[b].name + "\" has the name of " +
+                                     where(files[a]) +
+                                     ": two files of one run cannot share a name");
+      }
+      if (SameFile(resolved[a], resolved[b])) {
+        at.Reject(files[b].item, "the output file \"" + files[b].name + "\" is the file \"" +
+                                     files[a].name + "\" of " + where(files[a]) +
+                                     ": two files of one run cannot share a file");
+      }
     }
   }
 }
@@ -296,6 +350,7 @@ void CheckFileNames(const Model& m, const ControlSources& at) {
 }  // namespace
 
 void CheckControlValues(Model& m, const ControlSources& sources) {
+  CheckRunPeriod(m, sources);
   CheckTimeSteps(m, sources);
   CheckKineticsInterval(m, sources);
   CheckOutputFrequencies(m, sources);

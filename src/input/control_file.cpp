@@ -53,12 +53,12 @@ Int ReadCount(ControlCards& cards, int field, const ControlItem& item, std::int6
 }
 
 void ReadControlFile(Model& m) {
-  ControlSources sources(m.io.FileName(kControlFileUnit));
-  ControlCards cards(m.io, kControlFileUnit, sources);
+  m.input.control = ControlSources(m.io.FileName(kControlFileUnit));
+  ControlCards cards(m.io, kControlFileUnit, m.input.control);
   ReadRunAndNetworkCards(m, cards);
   ReadOutputAndConstituentCards(m, cards);
   m.io.Close(kControlFileUnit);
-  CheckControlValues(m, sources);
+  CheckControlValues(m, m.input.control);
 }
 
 namespace {
@@ -147,7 +147,7 @@ struct DeviceEnd {
 void ReadDeviceEndCard(Model& m, ControlCards& c, int card, Int count, const DeviceEnd& e) {
   c.Card(card);
   c.Lines(count, [&](Int k) {
-    e.placement(k) = c.Keyword(1, {e.names[0], k});
+    e.placement(k) = c.Keyword(1, {e.names[0], k}, kPlacementWords);
     e.top_elevation(k) = c.RealValue(2, {e.names[1], k});
     e.bottom_elevation(k) = c.RealValue(3, {e.names[2], k});
     e.top_layer(k) = ReadLayer(m, c, 4, {e.names[3], k});
@@ -165,7 +165,7 @@ void ReadGasCard(ControlCards& c, int card, Int count, Array<Text<8>, 1>& transf
                                 p + "_GAS_COEFFICIENT_C"};
   c.Card(card);
   c.Lines(count, [&](Int k) {
-    transfer(k) = c.Keyword(1, {names[0], k});
+    transfer(k) = c.Switch(1, {names[0], k});
     equation(k) = c.Integer(2, {names[1], k});
     a(k) = c.RealValue(3, {names[2], k});
     b(k) = c.RealValue(4, {names[3], k});
@@ -186,7 +186,7 @@ void ReadDeviceCards(Model& m, ControlCards& c) {
     m.PIPE_LENGTH(k) = c.RealValue(6, {"PIPE_LENGTH", k});
     m.PIPE_MANNING_N(k) = c.RealValue(7, {"PIPE_MANNING_N", k});
     m.PIPE_MINOR_LOSS_COEFFICIENT(k) = c.RealValue(8, {"PIPE_MINOR_LOSS_COEFFICIENT", k});
-    m.PIPE_POSITION(k) = c.Keyword(9, {"PIPE_POSITION", k});
+    m.PIPE_POSITION(k) = c.Keyword(9, {"PIPE_POSITION", k}, kPositionWords);
   });
   ReadDeviceEndCard(m, c, 32, m.PIPE_COUNT,
                     {m.PIPE_UPSTREAM_INFLOW_PLACEMENT, m.EL_PIPE_UPSTREAM_INFLOW_TOP,
@@ -215,7 +215,7 @@ void ReadDeviceCards(Model& m, ControlCards& c) {
     m.SPILLWAY_FREE_EXPONENT(k) = c.RealValue(5, {"SPILLWAY_FREE_EXPONENT", k});
     m.SPILLWAY_SUBMERGED_COEFFICIENT(k) = c.RealValue(6, {"SPILLWAY_SUBMERGED_COEFFICIENT", k});
     m.SPILLWAY_SUBMERGED_EXPONENT(k) = c.RealValue(7, {"SPILLWAY_SUBMERGED_EXPONENT", k});
-    m.SPILLWAY_POSITION(k) = c.Keyword(8, {"SPILLWAY_POSITION", k});
+    m.SPILLWAY_POSITION(k) = c.Keyword(8, {"SPILLWAY_POSITION", k}, kPositionWords);
   });
   ReadDeviceEndCard(m, c, 35, m.SPILLWAY_COUNT,
                     {m.SPILLWAY_UPSTREAM_INFLOW_PLACEMENT, m.EL_SPILLWAY_UPSTREAM_INFLOW_TOP,
@@ -249,7 +249,7 @@ void ReadDeviceCards(Model& m, ControlCards& c) {
     m.GATE_SUBMERGED_COEFFICIENT(k) = c.RealValue(7, {"GATE_SUBMERGED_COEFFICIENT", k});
     m.GATE_SUBMERGED_HEAD_EXPONENT(k) = c.RealValue(8, {"GATE_SUBMERGED_HEAD_EXPONENT", k});
     m.GATE_SUBMERGED_OPENING_EXPONENT(k) = c.RealValue(9, {"GATE_SUBMERGED_OPENING_EXPONENT", k});
-    m.GATE_POSITION(k) = c.Keyword(10, {"GATE_POSITION", k});  // columns 81-88
+    m.GATE_POSITION(k) = c.Keyword(10, {"GATE_POSITION", k}, kPositionWords);  // columns 81-88
   });
   c.Card(39);
   c.Lines(m.GATE_COUNT, [&](Int k) {
@@ -257,7 +257,7 @@ void ReadDeviceCards(Model& m, ControlCards& c) {
     m.GATE_WEIR_FREE_EXPONENT(k) = c.RealValue(2, {"GATE_WEIR_FREE_EXPONENT", k});
     m.GATE_WEIR_SUBMERGED_COEFFICIENT(k) = c.RealValue(3, {"GATE_WEIR_SUBMERGED_COEFFICIENT", k});
     m.GATE_WEIR_SUBMERGED_EXPONENT(k) = c.RealValue(4, {"GATE_WEIR_SUBMERGED_EXPONENT", k});
-    m.GATE_INPUT_TYPE(k) = c.Keyword(5, {"GATE_INPUT_TYPE", k});
+    m.GATE_INPUT_TYPE(k) = c.Keyword(5, {"GATE_INPUT_TYPE", k}, kGateInputWords);
   });
   ReadDeviceEndCard(m, c, 40, m.GATE_COUNT,
                     {m.GATE_UPSTREAM_INFLOW_PLACEMENT, m.EL_GATE_UPSTREAM_INFLOW_TOP,
@@ -289,7 +289,7 @@ void ReadDeviceCards(Model& m, ControlCards& c) {
     m.EL_PUMP_ON(k) = c.RealValue(6, {"EL_PUMP_ON", k});
     m.EL_PUMP_OFF(k) = c.RealValue(7, {"EL_PUMP_OFF", k});
     m.Q_PUMP(k) = c.RealValue(8, {"Q_PUMP", k});
-    m.PUMP_POSITION(k) = c.Keyword(9, {"PUMP_POSITION", k});
+    m.PUMP_POSITION(k) = c.Keyword(9, {"PUMP_POSITION", k}, kPositionWords);
   });
   ReadDeviceEndCard(m, c, 44, m.PUMP_COUNT,
                     {m.PUMP_DOWNSTREAM_INFLOW_PLACEMENT, m.EL_PUMP_DOWNSTREAM_INFLOW_TOP,
@@ -304,7 +304,7 @@ void ReadDeviceCards(Model& m, ControlCards& c) {
 void ReadBlendingCards(Model& m, ControlCards& c) {
   c.Card(56);
   c.Line();
-  m.BLEND_WEEKEND_OPTION = c.Keyword(1, {"BLEND_WEEKEND_OPTION"});
+  m.BLEND_WEEKEND_OPTION = c.Switch(1, {"BLEND_WEEKEND_OPTION"});
   m.BLEND_TIME_COUNT =
       ReadCount(c, 2, {"BLEND_TIME_COUNT"}, m.DATE_LIST_CAPACITY, "DATE_LIST_CAPACITY");
   c.Card(57);
@@ -314,7 +314,7 @@ void ReadBlendingCards(Model& m, ControlCards& c) {
 
   c.Card(58);
   c.Line();
-  m.AVOIDANCE_RULES_SWITCH = c.Keyword(1, {"AVOIDANCE_RULES_SWITCH"});
+  m.AVOIDANCE_RULES_SWITCH = c.Switch(1, {"AVOIDANCE_RULES_SWITCH"});
   const Int rules = c.Integer(2, {"AVOIDANCE_RULE_COUNT"}, 0, std::numeric_limits<Int>::max(),
                               "a count of 0 or more");
   // The rule lines are read before the six rule tables are created, so that
@@ -329,8 +329,8 @@ void ReadBlendingCards(Model& m, ControlCards& c) {
   c.Card(59);
   c.Lines(rules, [&](Int r) {
     Rule rule;
-    rule.name = c.Keyword(1, {"AVOIDANCE_RULE_NAME", r});
-    rule.limit = c.Keyword(2, {"AVOIDANCE_RULE_LIMIT", r});
+    rule.name = c.Label(1, {"AVOIDANCE_RULE_NAME", r});
+    rule.limit = c.Keyword(2, {"AVOIDANCE_RULE_LIMIT", r}, kRuleLimitWords);
     rule.threshold = c.RealValue(3, {"AVOIDANCE_RULE_THRESHOLD", r});
     // 0 or less: every group.
     rule.group = c.Integer(4, {"AVOIDANCE_RULE_GROUP", r});
@@ -384,8 +384,8 @@ void ReadRunAndNetworkCards(Model& m, ControlCards& c) {
   // Cards 6-17: waterbodies and branches.
   c.Card(6);
   c.Lines(m.WATERBODY_COUNT, [&](Int jw) {
-    m.TIME_STEP_DIFFUSION_LIMIT_SWITCH(jw) = c.Keyword(1, {"TIME_STEP_DIFFUSION_LIMIT_SWITCH", jw});
-    m.TIME_STEP_CELERITY_LIMIT_SWITCH(jw) = c.Keyword(2, {"TIME_STEP_CELERITY_LIMIT_SWITCH", jw});
+    m.TIME_STEP_DIFFUSION_LIMIT_SWITCH(jw) = c.Switch(1, {"TIME_STEP_DIFFUSION_LIMIT_SWITCH", jw});
+    m.TIME_STEP_CELERITY_LIMIT_SWITCH(jw) = c.Switch(2, {"TIME_STEP_CELERITY_LIMIT_SWITCH", jw});
   });
   ReadBranchCard(m, c);
   ReadWaterbodyCard(m, c);
@@ -393,38 +393,38 @@ void ReadRunAndNetworkCards(Model& m, ControlCards& c) {
   c.Lines(m.WATERBODY_COUNT, [&](Int jw) {
     m.T_INITIAL(jw) = c.RealValue(1, {"T_INITIAL", jw});
     m.ICETH_INITIAL(jw) = c.RealValue(2, {"ICETH_INITIAL", jw});
-    m.WATER_TYPE(jw) = c.Keyword(3, {"WATER_TYPE", jw});
+    m.WATER_TYPE(jw) = c.Keyword(3, {"WATER_TYPE", jw}, kWaterTypeWords);
   });
   c.Card(10);
   c.Lines(m.WATERBODY_COUNT, [&](Int jw) {
-    m.VOLUME_BALANCE_SWITCH(jw) = c.Keyword(1, {"VOLUME_BALANCE_SWITCH", jw});
-    m.ENERGY_BALANCE_SWITCH(jw) = c.Keyword(2, {"ENERGY_BALANCE_SWITCH", jw});
-    m.MASS_BALANCE_SWITCH(jw) = c.Keyword(3, {"MASS_BALANCE_SWITCH", jw});
-    m.INFLOW_BY_DENSITY_SWITCH(jw) = c.Keyword(4, {"INFLOW_BY_DENSITY_SWITCH", jw});
-    m.EVAPORATION_SWITCH(jw) = c.Keyword(5, {"EVAPORATION_SWITCH", jw});
-    m.PRECIPITATION_SWITCH(jw) = c.Keyword(6, {"PRECIPITATION_SWITCH", jw});
+    m.VOLUME_BALANCE_SWITCH(jw) = c.Switch(1, {"VOLUME_BALANCE_SWITCH", jw});
+    m.ENERGY_BALANCE_SWITCH(jw) = c.Switch(2, {"ENERGY_BALANCE_SWITCH", jw});
+    m.MASS_BALANCE_SWITCH(jw) = c.Switch(3, {"MASS_BALANCE_SWITCH", jw});
+    m.INFLOW_BY_DENSITY_SWITCH(jw) = c.Switch(4, {"INFLOW_BY_DENSITY_SWITCH", jw});
+    m.EVAPORATION_SWITCH(jw) = c.Switch(5, {"EVAPORATION_SWITCH", jw});
+    m.PRECIPITATION_SWITCH(jw) = c.Switch(6, {"PRECIPITATION_SWITCH", jw});
   });
   c.Card(11);
   c.Lines(m.WATERBODY_COUNT, [&](Int jw) {
-    m.WIND_SWITCH(jw) = c.Keyword(1, {"WIND_SWITCH", jw});
-    m.INFLOWS_SWITCH(jw) = c.Keyword(2, {"INFLOWS_SWITCH", jw});
-    m.OUTFLOWS_SWITCH(jw) = c.Keyword(3, {"OUTFLOWS_SWITCH", jw});
-    m.HEAT_EXCHANGE_SWITCH(jw) = c.Keyword(4, {"HEAT_EXCHANGE_SWITCH", jw});
+    m.WIND_SWITCH(jw) = c.Switch(1, {"WIND_SWITCH", jw});
+    m.INFLOWS_SWITCH(jw) = c.Switch(2, {"INFLOWS_SWITCH", jw});
+    m.OUTFLOWS_SWITCH(jw) = c.Switch(3, {"OUTFLOWS_SWITCH", jw});
+    m.HEAT_EXCHANGE_SWITCH(jw) = c.Switch(4, {"HEAT_EXCHANGE_SWITCH", jw});
   });
   c.Card(12);
   c.Lines(m.BRANCH_COUNT, [&](Int jb) {
-    m.INFLOW_INTERPOLATE_SWITCH(jb) = c.Keyword(1, {"INFLOW_INTERPOLATE_SWITCH", jb});
+    m.INFLOW_INTERPOLATE_SWITCH(jb) = c.Switch(1, {"INFLOW_INTERPOLATE_SWITCH", jb});
     m.DISTRIBUTED_TRIBUTARY_INTERPOLATE_SWITCH(jb) =
-        c.Keyword(2, {"DISTRIBUTED_TRIBUTARY_INTERPOLATE_SWITCH", jb});
-    m.HEAD_INTERPOLATE_SWITCH(jb) = c.Keyword(3, {"HEAD_INTERPOLATE_SWITCH", jb});
+        c.Switch(2, {"DISTRIBUTED_TRIBUTARY_INTERPOLATE_SWITCH", jb});
+    m.HEAD_INTERPOLATE_SWITCH(jb) = c.Switch(3, {"HEAD_INTERPOLATE_SWITCH", jb});
   });
   c.Card(13);
   c.Lines(m.WATERBODY_COUNT, [&](Int jw) {
-    m.HEAT_EXCHANGE_METHOD(jw) = c.Keyword(1, {"HEAT_EXCHANGE_METHOD", jw});
-    m.SHORT_WAVE_INPUT_SWITCH(jw) = c.Keyword(2, {"SHORT_WAVE_INPUT_SWITCH", jw});
-    m.EVAPORATION_VT_FORM_SWITCH(jw) = c.Keyword(3, {"EVAPORATION_VT_FORM_SWITCH", jw});
-    m.METEOROLOGY_INTERPOLATE_SWITCH(jw) = c.Keyword(4, {"METEOROLOGY_INTERPOLATE_SWITCH", jw});
-    m.FETCH_CORRECTION_SWITCH(jw) = c.Keyword(5, {"FETCH_CORRECTION_SWITCH", jw});
+    m.HEAT_EXCHANGE_METHOD(jw) = c.Keyword(1, {"HEAT_EXCHANGE_METHOD", jw}, kHeatMethodWords);
+    m.SHORT_WAVE_INPUT_SWITCH(jw) = c.Switch(2, {"SHORT_WAVE_INPUT_SWITCH", jw});
+    m.EVAPORATION_VT_FORM_SWITCH(jw) = c.Switch(3, {"EVAPORATION_VT_FORM_SWITCH", jw});
+    m.METEOROLOGY_INTERPOLATE_SWITCH(jw) = c.Switch(4, {"METEOROLOGY_INTERPOLATE_SWITCH", jw});
+    m.FETCH_CORRECTION_SWITCH(jw) = c.Switch(5, {"FETCH_CORRECTION_SWITCH", jw});
     m.WIND_FUNCTION_A(jw) = c.RealValue(6, {"WIND_FUNCTION_A", jw});
     m.WIND_FUNCTION_B(jw) = c.RealValue(7, {"WIND_FUNCTION_B", jw});
     m.WIND_FUNCTION_C(jw) = c.RealValue(8, {"WIND_FUNCTION_C", jw});
@@ -432,8 +432,8 @@ void ReadRunAndNetworkCards(Model& m, ControlCards& c) {
   });
   c.Card(14);
   c.Lines(m.WATERBODY_COUNT, [&](Int jw) {
-    m.ICE_CALCULATION_SWITCH(jw) = c.Keyword(1, {"ICE_CALCULATION_SWITCH", jw});
-    m.ICE_METHOD(jw) = c.Keyword(2, {"ICE_METHOD", jw});
+    m.ICE_CALCULATION_SWITCH(jw) = c.Switch(1, {"ICE_CALCULATION_SWITCH", jw});
+    m.ICE_METHOD(jw) = c.Keyword(2, {"ICE_METHOD", jw}, kIceMethodWords);
     m.ICE_ALBEDO(jw) = c.RealValue(3, {"ICE_ALBEDO", jw});
     m.ICE_WATER_HEAT_EXCHANGE(jw) = c.RealValue(4, {"ICE_WATER_HEAT_EXCHANGE", jw});
     m.ICE_SURFACE_ABSORPTION(jw) = c.RealValue(5, {"ICE_SURFACE_ABSORPTION", jw});
@@ -443,7 +443,7 @@ void ReadRunAndNetworkCards(Model& m, ControlCards& c) {
   });
   c.Card(15);
   c.Lines(m.WATERBODY_COUNT, [&](Int jw) {
-    m.ADVECTION_SCHEME(jw) = c.Keyword(1, {"ADVECTION_SCHEME", jw});
+    m.ADVECTION_SCHEME(jw) = c.Keyword(1, {"ADVECTION_SCHEME", jw}, kAdvectionWords);
     m.VERTICAL_TRANSPORT_WEIGHT(jw) = c.RealValue(2, {"VERTICAL_TRANSPORT_WEIGHT", jw});
   });
   c.Card(16);
@@ -456,12 +456,13 @@ void ReadRunAndNetworkCards(Model& m, ControlCards& c) {
     m.SEDIMENT_TEMPERATURE(jw) = c.RealValue(4, {"SEDIMENT_TEMPERATURE", jw});
     m.INTERFACIAL_FRICTION(jw) = c.RealValue(5, {"INTERFACIAL_FRICTION", jw});
     m.SEDIMENT_SHORTWAVE_FRACTION(jw) = c.RealValue(6, {"SEDIMENT_SHORTWAVE_FRACTION", jw});
-    m.FRICTION_TYPE(jw) = c.Keyword(7, {"FRICTION_TYPE", jw});
+    m.FRICTION_TYPE(jw) = c.Keyword(7, {"FRICTION_TYPE", jw}, kFrictionWords);
   });
   c.Card(17);
   c.Lines(m.WATERBODY_COUNT, [&](Int jw) {
-    m.EDDY_VISCOSITY_FORMULA(jw) = c.Keyword(1, {"EDDY_VISCOSITY_FORMULA", jw});
-    m.VERTICAL_VISCOSITY_SCHEME(jw) = c.Keyword(2, {"VERTICAL_VISCOSITY_SCHEME", jw});
+    m.EDDY_VISCOSITY_FORMULA(jw) = c.Keyword(1, {"EDDY_VISCOSITY_FORMULA", jw}, kEddyFormulaWords);
+    m.VERTICAL_VISCOSITY_SCHEME(jw) =
+        c.Keyword(2, {"VERTICAL_VISCOSITY_SCHEME", jw}, kViscositySchemeWords);
     m.AZ_MAXIMUM(jw) = c.RealValue(3, {"AZ_MAXIMUM", jw});
   });
 
@@ -475,7 +476,7 @@ void ReadRunAndNetworkCards(Model& m, ControlCards& c) {
   const auto structures = [&](Int jb) { return m.N_STRUCTURES(jb); };
   c.Card(20);
   c.Lists(m.BRANCH_COUNT, structures, [&](int f, Int jb, Int js) {
-    m.STRUCTURE_INTERPOLATE_SWITCH(js, jb) = c.Keyword(f, {"STRUCTURE_INTERPOLATE_SWITCH", js, jb});
+    m.STRUCTURE_INTERPOLATE_SWITCH(js, jb) = c.Switch(f, {"STRUCTURE_INTERPOLATE_SWITCH", js, jb});
   });
   c.Card(22);
   c.Lists(m.BRANCH_COUNT, structures, [&](int f, Int jb, Int js) {
@@ -488,7 +489,8 @@ void ReadRunAndNetworkCards(Model& m, ControlCards& c) {
   });
   c.Card(26);
   c.Lists(m.BRANCH_COUNT, structures, [&](int f, Int jb, Int js) {
-    m.STRUCTURE_SINK_TYPE_CARD(js, jb) = c.Keyword(f, {"STRUCTURE_SINK_TYPE_CARD", js, jb});
+    m.STRUCTURE_SINK_TYPE_CARD(js, jb) =
+        c.Keyword(f, {"STRUCTURE_SINK_TYPE_CARD", js, jb}, kSinkWords);
   });
   c.Card(28);
   c.Lists(m.BRANCH_COUNT, structures, [&](int f, Int jb, Int js) {
@@ -517,11 +519,12 @@ void ReadRunAndNetworkCards(Model& m, ControlCards& c) {
   });
   c.Card(48);
   c.List(m.WITHDRAWAL_COUNT, [&](int f, Int k) {
-    m.WITHDRAWAL_INTERPOLATE_SWITCH(k) = c.Keyword(f, {"WITHDRAWAL_INTERPOLATE_SWITCH", k});
+    m.WITHDRAWAL_INTERPOLATE_SWITCH(k) = c.Switch(f, {"WITHDRAWAL_INTERPOLATE_SWITCH", k});
   });
   c.Card(49);
-  c.List(m.WITHDRAWAL_COUNT,
-         [&](int f, Int k) { m.WITHDRAWAL_TYPE(k) = c.Keyword(f, {"WITHDRAWAL_TYPE", k}); });
+  c.List(m.WITHDRAWAL_COUNT, [&](int f, Int k) {
+    m.WITHDRAWAL_TYPE(k) = c.Keyword(f, {"WITHDRAWAL_TYPE", k}, kWithdrawalTypeWords);
+  });
   c.Card(50);
   c.List(m.WITHDRAWAL_COUNT, [&](int f, Int k) {
     m.WITHDRAWAL_GROUP(k) =
@@ -552,11 +555,11 @@ void ReadRunAndNetworkCards(Model& m, ControlCards& c) {
   // Cards 60-64: tributaries.
   c.Card(60);
   c.List(m.TRIBUTARY_COUNT, [&](int f, Int k) {
-    m.TRIBUTARY_PLACEMENT(k) = c.Keyword(f, {"TRIBUTARY_PLACEMENT", k});
+    m.TRIBUTARY_PLACEMENT(k) = c.Keyword(f, {"TRIBUTARY_PLACEMENT", k}, kPlacementWords);
   });
   c.Card(61);
   c.List(m.TRIBUTARY_COUNT, [&](int f, Int k) {
-    m.TRIBUTARY_INTERPOLATE_SWITCH(k) = c.Keyword(f, {"TRIBUTARY_INTERPOLATE_SWITCH", k});
+    m.TRIBUTARY_INTERPOLATE_SWITCH(k) = c.Switch(f, {"TRIBUTARY_INTERPOLATE_SWITCH", k});
   });
   c.Card(62);
   c.List(m.TRIBUTARY_COUNT, [&](int f, Int k) {

@@ -28,6 +28,26 @@ void CheckControlValues(Model& m, const ControlSources& sources);
 // 8-character values.
 inline const Text<8> kOn("      ON");
 
+// The words of the keyword fields that are not on/off switches, as the
+// deck format lists them; every other word selects the default.
+inline constexpr const char* kPlacementWords[] = {" DENSITY", " SPECIFY"};
+inline constexpr const char* kPositionWords[] = {"    DOWN"};
+inline constexpr const char* kGateInputWords[] = {"     ZGT"};
+inline constexpr const char* kRuleLimitWords[] = {"     MIN", "     MAX"};
+inline constexpr const char* kWaterTypeWords[] = {"   FRESH", "    SALT"};
+inline constexpr const char* kHeatMethodWords[] = {"    TERM"};
+inline constexpr const char* kIceMethodWords[] = {"  DETAIL"};
+inline constexpr const char* kAdvectionWords[] = {"  UPWIND", "ULTIMATE"};
+inline constexpr const char* kFrictionWords[] = {"    MANN"};
+inline constexpr const char* kEddyFormulaWords[] = {"     RVN", "    NICK", "   PARAB", "     RNG"};
+inline constexpr const char* kViscositySchemeWords[] = {"     IMP"};
+inline constexpr const char* kSinkWords[] = {"   POINT"};
+inline constexpr const char* kWithdrawalTypeWords[] = {"   FIXED", "   FLOAT", "   SLIDE"};
+inline constexpr const char* kReaerationWords[] = {"   RIVER", "    LAKE", " ESTUARY"};
+inline constexpr const char* kPrinterWords[] = {"      II", "     III", "      IV"};
+inline constexpr const char* kFluxFormWords[] = {"   ASCII", "  BINARY", "     OFF"};
+inline constexpr int kFluxCard = 106;  // the kinetic-flux output card
+
 // Field readers shared by both halves, with the range checks of the
 // index-bearing fields.
 // A segment of the grid, 1 .. SEGMENT_COUNT.

@@ -31,7 +31,9 @@ struct WaterbodyOutput {
 void ReadWaterbodyOutput(Model& m, ControlCards& c, const WaterbodyOutput& o) {
   c.Card(o.control_card);
   c.Lines(m.WATERBODY_COUNT, [&](Int jw) {
-    o.on(jw) = c.Keyword(1, {o.names[0], jw});
+    o.on(jw) = c.Keyword(
+        1, {o.names[0], jw},
+        o.control_card == kFluxCard ? KeywordWords(kFluxFormWords) : KeywordWords(kOnOffWords));
     o.date_count(jw) =
         ReadCount(c, 2, {o.names[1], jw}, m.DATE_LIST_CAPACITY, "DATE_LIST_CAPACITY");
     if (o.segment_count != nullptr) {
@@ -83,11 +85,12 @@ void ReadPerConstituent(Model& m, ControlCards& c, int card, Int count, F&& read
 void ReadOutputCards(Model& m, ControlCards& c) {
   // Card 69: print keywords of the hydrodynamic fields, one list per field.
   c.Card(69);
-  c.Lists(Dimensions::HYDRO_VARIABLE_COUNT, [&](Int) { return m.WATERBODY_COUNT; },
-          [&](int f, Int field, Int jw) {
-            m.HYDRO_FIELD_PRINT_SWITCH(field, jw) =
-                c.Keyword(f, {"HYDRO_FIELD_PRINT_SWITCH", field, jw});
-          });
+  c.Lists(
+      Dimensions::HYDRO_VARIABLE_COUNT, [&](Int) { return m.WATERBODY_COUNT; },
+      [&](int f, Int field, Int jw) {
+        m.HYDRO_FIELD_PRINT_SWITCH(field, jw) =
+            c.Switch(f, {"HYDRO_FIELD_PRINT_SWITCH", field, jw});
+      });
 
   // Cards 70-110: the per-waterbody outputs.
   const WaterbodyOutput outputs[] = {
@@ -122,7 +125,7 @@ void ReadOutputCards(Model& m, ControlCards& c) {
   const std::int64_t items = OutputItemCapacity(m);
   c.Card(111);
   c.Line();
-  m.TIME_SERIES_SWITCH = c.Keyword(1, {"TIME_SERIES_SWITCH"});
+  m.TIME_SERIES_SWITCH = c.Switch(1, {"TIME_SERIES_SWITCH"});
   m.TIME_SERIES_DATE_COUNT =
       ReadCount(c, 2, {"TIME_SERIES_DATE_COUNT"}, m.DATE_LIST_CAPACITY, "DATE_LIST_CAPACITY");
   m.TIME_SERIES_LOCATION_COUNT = ReadCount(c, 3, {"TIME_SERIES_LOCATION_COUNT"}, items,
@@ -157,13 +160,13 @@ void ReadOutputCards(Model& m, ControlCards& c) {
   // Cards 116-119: withdrawal outputs.
   c.Card(116);
   c.Line();
-  m.WITHDRAWAL_OUTPUT_SWITCH = c.Keyword(1, {"WITHDRAWAL_OUTPUT_SWITCH"});
+  m.WITHDRAWAL_OUTPUT_SWITCH = c.Switch(1, {"WITHDRAWAL_OUTPUT_SWITCH"});
   m.WITHDRAWAL_OUTPUT_DATE_COUNT = ReadCount(c, 2, {"WITHDRAWAL_OUTPUT_DATE_COUNT"},
                                              m.DATE_LIST_CAPACITY, "DATE_LIST_CAPACITY");
   m.WITHDRAWAL_OUTPUT_SEGMENT_COUNT = ReadCount(c, 3, {"WITHDRAWAL_OUTPUT_SEGMENT_COUNT"}, items,
                                                 "SEGMENT_COUNT x LAYER_COUNT");
-  m.SEGMENT_OUTFLOW_SWITCH = c.Keyword(4, {"SEGMENT_OUTFLOW_SWITCH"});
-  m.BLEND_OUTPUT_SWITCH = c.Keyword(5, {"BLEND_OUTPUT_SWITCH"});
+  m.SEGMENT_OUTFLOW_SWITCH = c.Switch(4, {"SEGMENT_OUTFLOW_SWITCH"});
+  m.BLEND_OUTPUT_SWITCH = c.Switch(5, {"BLEND_OUTPUT_SWITCH"});
   ReadDateLists(c, 117, m.WITHDRAWAL_OUTPUT_DATE_COUNT, m.WITHDRAWAL_OUTPUT_DATES,
                 m.WITHDRAWAL_OUTPUT_FREQUENCIES, "WITHDRAWAL_OUTPUT_DATES",
                 "WITHDRAWAL_OUTPUT_FREQUENCIES");
@@ -185,10 +188,10 @@ void ReadOutputCards(Model& m, ControlCards& c) {
   // Cards 120-122: restart.
   c.Card(120);
   c.Line();
-  m.RESTART_OUT_SWITCH = c.Keyword(1, {"RESTART_OUT_SWITCH"});
+  m.RESTART_OUT_SWITCH = c.Switch(1, {"RESTART_OUT_SWITCH"});
   m.RESTART_DATE_COUNT =
       ReadCount(c, 2, {"RESTART_DATE_COUNT"}, m.DATE_LIST_CAPACITY, "DATE_LIST_CAPACITY");
-  m.RESTART_IN_SWITCH = c.Keyword(3, {"RESTART_IN_SWITCH"});
+  m.RESTART_IN_SWITCH = c.Switch(3, {"RESTART_IN_SWITCH"});
   ReadDateLists(c, 121, m.RESTART_DATE_COUNT, m.RESTART_DATES, m.RESTART_FREQUENCIES,
                 "RESTART_DATES", "RESTART_FREQUENCIES");
 }
@@ -197,15 +200,15 @@ void ReadConstituentCards(Model& m, ControlCards& c) {
   const Int nc = m.CONSTITUENT_COUNT;
   c.Card(123);
   c.Line();
-  m.CONSTITUENTS_SWITCH = c.Keyword(1, {"CONSTITUENTS_SWITCH"});
-  m.ALGAL_LIMIT_SWITCH = c.Keyword(2, {"ALGAL_LIMIT_SWITCH"});
+  m.CONSTITUENTS_SWITCH = c.Switch(1, {"CONSTITUENTS_SWITCH"});
+  m.ALGAL_LIMIT_SWITCH = c.Switch(2, {"ALGAL_LIMIT_SWITCH"});
   m.KINETICS_UPDATE_INTERVAL = c.Integer(3, {"KINETICS_UPDATE_INTERVAL"});
 
   // Card 124, read from column 1: label and active keyword per constituent.
   c.Card(124);
   c.Lines(nc, [&](Int jc) {
-    m.CONSTITUENT_LABEL(jc) = c.Keyword(0, {"CONSTITUENT_LABEL", jc});
-    m.CONSTITUENT_ACTIVE_SWITCH(jc) = c.Keyword(1, {"CONSTITUENT_ACTIVE_SWITCH", jc});
+    m.CONSTITUENT_LABEL(jc) = c.Label(0, {"CONSTITUENT_LABEL", jc});
+    m.CONSTITUENT_ACTIVE_SWITCH(jc) = c.Switch(1, {"CONSTITUENT_ACTIVE_SWITCH", jc});
   });
   // Card 126, read from column 1: label and output keywords per derived
   // quantity, a line continuing in columns 1-72 of the next.
@@ -213,36 +216,39 @@ void ReadConstituentCards(Model& m, ControlCards& c) {
   for (Int jd = 1; jd <= Dimensions::DERIVED_CONSTITUENT_COUNT; ++jd) {
     c.LabelledList(
         m.WATERBODY_COUNT,
-        [&] { m.DERIVED_QUANTITY_LABEL(jd) = c.Keyword(0, {"DERIVED_QUANTITY_LABEL", jd}); },
+        [&] {
+          m.DERIVED_QUANTITY_LABEL(jd) = c.Label(0, {"DERIVED_QUANTITY_LABEL", jd});
+        },
         [&](int f, Int jw) {
-          m.DERIVED_OUTPUT_SWITCH(jd, jw) = c.Keyword(f, {"DERIVED_OUTPUT_SWITCH", jd, jw});
+          m.DERIVED_OUTPUT_SWITCH(jd, jw) = c.Switch(f, {"DERIVED_OUTPUT_SWITCH", jd, jw});
         });
   }
   c.Card(128);
-  c.Lists(Dimensions::KINETIC_FLUX_COUNT, [&](Int) { return m.WATERBODY_COUNT; },
-          [&](int f, Int flux, Int jw) {
-            m.FLUX_OUTPUT_SWITCH(flux, jw) = c.Keyword(f, {"FLUX_OUTPUT_SWITCH", flux, jw});
-          });
+  c.Lists(
+      Dimensions::KINETIC_FLUX_COUNT, [&](Int) { return m.WATERBODY_COUNT; },
+      [&](int f, Int flux, Int jw) {
+        m.FLUX_OUTPUT_SWITCH(flux, jw) = c.Switch(f, {"FLUX_OUTPUT_SWITCH", flux, jw});
+      });
   ReadPerConstituent(m, c, 130, m.WATERBODY_COUNT, [&](int f, Int jc, Int jw) {
     m.C_INITIAL(jc, jw) = c.RealValue(f, {"C_INITIAL", jc, jw});
   });
   ReadPerConstituent(m, c, 132, m.WATERBODY_COUNT, [&](int f, Int jc, Int jw) {
-    m.C_PRINT_SWITCH(jc, jw) = c.Keyword(f, {"C_PRINT_SWITCH", jc, jw});
+    m.C_PRINT_SWITCH(jc, jw) = c.Switch(f, {"C_PRINT_SWITCH", jc, jw});
   });
   ReadPerConstituent(m, c, 134, m.BRANCH_COUNT, [&](int f, Int jc, Int jb) {
-    m.INFLOW_CONCENTRATION_SWITCH(jc, jb) = c.Keyword(f, {"INFLOW_CONCENTRATION_SWITCH", jc, jb});
+    m.INFLOW_CONCENTRATION_SWITCH(jc, jb) = c.Switch(f, {"INFLOW_CONCENTRATION_SWITCH", jc, jb});
   });
   ReadPerConstituent(m, c, 136, m.TRIBUTARY_COUNT, [&](int f, Int jc, Int jt) {
     m.TRIBUTARY_CONCENTRATION_SWITCH(jc, jt) =
-        c.Keyword(f, {"TRIBUTARY_CONCENTRATION_SWITCH", jc, jt});
+        c.Switch(f, {"TRIBUTARY_CONCENTRATION_SWITCH", jc, jt});
   });
   ReadPerConstituent(m, c, 138, m.BRANCH_COUNT, [&](int f, Int jc, Int jb) {
     m.DISTRIBUTED_TRIBUTARY_CONCENTRATION_SWITCH(jc, jb) =
-        c.Keyword(f, {"DISTRIBUTED_TRIBUTARY_CONCENTRATION_SWITCH", jc, jb});
+        c.Switch(f, {"DISTRIBUTED_TRIBUTARY_CONCENTRATION_SWITCH", jc, jb});
   });
   ReadPerConstituent(m, c, 140, m.BRANCH_COUNT, [&](int f, Int jc, Int jb) {
     m.PRECIPITATION_CONCENTRATION_SWITCH(jc, jb) =
-        c.Keyword(f, {"PRECIPITATION_CONCENTRATION_SWITCH", jc, jb});
+        c.Switch(f, {"PRECIPITATION_CONCENTRATION_SWITCH", jc, jb});
   });
 }
 
@@ -295,8 +301,8 @@ void ReadKineticCards(Model& m, ControlCards& c) {
     m.SOLIDS_LIGHT_EXTINCTION(jw) = c.RealValue(2, {"SOLIDS_LIGHT_EXTINCTION", jw});
     m.ORGANIC_LIGHT_EXTINCTION(jw) = c.RealValue(3, {"ORGANIC_LIGHT_EXTINCTION", jw});
     m.SHORTWAVE_SURFACE_FRACTION(jw) = c.RealValue(4, {"SHORTWAVE_SURFACE_FRACTION", jw});
-    m.EXTINCTION_INPUT_SWITCH(jw) = c.Keyword(5, {"EXTINCTION_INPUT_SWITCH", jw});
-    m.EXTINCTION_INTERPOLATE_SWITCH(jw) = c.Keyword(6, {"EXTINCTION_INTERPOLATE_SWITCH", jw});
+    m.EXTINCTION_INPUT_SWITCH(jw) = c.Switch(5, {"EXTINCTION_INPUT_SWITCH", jw});
+    m.EXTINCTION_INTERPOLATE_SWITCH(jw) = c.Switch(6, {"EXTINCTION_INTERPOLATE_SWITCH", jw});
   });
   c.Card(142);
   c.List(na, [&](int f, Int k) {
@@ -338,12 +344,11 @@ void ReadKineticCards(Model& m, ControlCards& c) {
   const auto waterbodies = [nw](Int) { return nw; };
   c.Card(148);
   c.Lists(ne_lines, waterbodies, [&](int f, Int je, Int jw) {
-    m.EPIPHYTON_CALCULATION_SWITCH(jw, je) =
-        c.Keyword(f, {"EPIPHYTON_CALCULATION_SWITCH", jw, je});
+    m.EPIPHYTON_CALCULATION_SWITCH(jw, je) = c.Switch(f, {"EPIPHYTON_CALCULATION_SWITCH", jw, je});
   });
   c.Card(150);
   c.Lists(ne_lines, waterbodies, [&](int f, Int je, Int jw) {
-    m.EPIPHYTON_PRINT_SWITCH(jw, je) = c.Keyword(f, {"EPIPHYTON_PRINT_SWITCH", jw, je});
+    m.EPIPHYTON_PRINT_SWITCH(jw, je) = c.Switch(f, {"EPIPHYTON_PRINT_SWITCH", jw, je});
   });
   c.Card(152);
   c.Lists(ne_lines, waterbodies, [&](int f, Int je, Int jw) {
@@ -438,8 +443,8 @@ void ReadKineticCards(Model& m, ControlCards& c) {
   // Cards 179-182: sediment and reaeration.
   c.Card(179);
   c.Lines(nw, [&](Int jw) {
-    m.SEDIMENT_CALCULATION_SWITCH(jw) = c.Keyword(1, {"SEDIMENT_CALCULATION_SWITCH", jw});
-    m.SEDIMENT_PRINT_SWITCH(jw) = c.Keyword(2, {"SEDIMENT_PRINT_SWITCH", jw});
+    m.SEDIMENT_CALCULATION_SWITCH(jw) = c.Switch(1, {"SEDIMENT_CALCULATION_SWITCH", jw});
+    m.SEDIMENT_PRINT_SWITCH(jw) = c.Switch(2, {"SEDIMENT_PRINT_SWITCH", jw});
     m.SEDIMENT_INITIAL(jw) = c.RealValue(3, {"SEDIMENT_INITIAL", jw});
     m.SEDIMENT_DECAY_RATE(jw) = c.RealValue(4, {"SEDIMENT_DECAY_RATE", jw});
     m.SOD_FACTOR(jw) = c.RealValue(5, {"SOD_FACTOR", jw});
@@ -453,7 +458,8 @@ void ReadKineticCards(Model& m, ControlCards& c) {
   });
   c.Card(182);
   c.Lines(nw, [&](Int jw) {
-    m.REAERATION_WATERBODY_TYPE(jw) = c.Keyword(1, {"REAERATION_WATERBODY_TYPE", jw});
+    m.REAERATION_WATERBODY_TYPE(jw) =
+        c.Keyword(1, {"REAERATION_WATERBODY_TYPE", jw}, kReaerationWords);
     m.REAERATION_EQUATION(jw) = c.Integer(2, {"REAERATION_EQUATION", jw});
     m.REAERATION_COEFFICIENT_1(jw) =
         c.RealValue(3, {"REAERATION_COEFFICIENT_1", jw}, kReaerationDecimals);
@@ -479,15 +485,23 @@ void ReadFileNameCards(Model& m, ControlCards& c) {
     Array<Text<72>, 1>& names;
     const char* what;
   };
+  // A file that cannot be opened is named with the line that named it.
+  const auto noted = [&](Text<72>& field, const ControlItem& item) {
+    field = c.FileName(item);
+    m.io.NoteNameSource(field.View(), m.input.control.Location(item));
+  };
   const auto single = [&](int card, const Single& s) {
     c.Card(card);
     c.Line();
-    const Text<72> name = c.FileName({s.what});
-    if (s.name != nullptr) *s.name = name;
+    if (s.name != nullptr) {
+      noted(*s.name, {s.what});
+    } else {
+      c.FileName({s.what});
+    }
   };
   const auto repeated = [&](int card, Int count, const Repeated& r) {
     c.Card(card);
-    c.Lines(count, [&](Int k) { r.names(k) = c.FileName({r.what, k}); });
+    c.Lines(count, [&](Int k) { noted(r.names(k), {r.what, k}); });
   };
   const Int nw = m.WATERBODY_COUNT;
   const Int nb = m.BRANCH_COUNT;
@@ -538,7 +552,7 @@ void ReadOutputAndConstituentCards(Model& m, ControlCards& c) {
   // Cards 65-67: distributed tributaries, pump-back device, printer.
   c.Card(65);
   c.Lines(m.BRANCH_COUNT, [&](Int jb) {
-    m.DISTRIBUTED_TRIBUTARY_SWITCH(jb) = c.Keyword(1, {"DISTRIBUTED_TRIBUTARY_SWITCH", jb});
+    m.DISTRIBUTED_TRIBUTARY_SWITCH(jb) = c.Switch(1, {"DISTRIBUTED_TRIBUTARY_SWITCH", jb});
   });
   c.Card(66);
   c.Line();
@@ -560,7 +574,7 @@ void ReadOutputAndConstituentCards(Model& m, ControlCards& c) {
   }
   c.Card(67);
   c.Line();
-  m.PRINTER_TYPE = c.Keyword(1, {"PRINTER_TYPE"});
+  m.PRINTER_TYPE = c.Keyword(1, {"PRINTER_TYPE"}, kPrinterWords);
 
   ReadOutputCards(m, c);         // cards 69-122
   ReadConstituentCards(m, c);    // cards 123-140

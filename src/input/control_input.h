@@ -56,6 +56,10 @@ void ReadRestart(Model& m);
 // Opens "rv.err" and "rv.wrn", both emptied.
 void OpenMessageFiles(Model& m);
 
+// Writes into "rv.wrn" the warnings found while the control file was read
+// (a keyword that its field does not list); run after the second clearing.
+void WriteInputWarnings(Model& m);
+
 // Second clearing: the model state (kept where the restart file supplied it)
 // and the starting values.
 void ClearStateAndSetStartingValues(Model& m);

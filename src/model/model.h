@@ -15,6 +15,7 @@
 #include "constituents/grid_work.h"
 #include "hydro/hydro_work.h"
 #include "hydro/surface_heat_work.h"
+#include "input/input_work.h"
 #include "kinetics/kinetics_work.h"
 #include "model/array.h"
 #include "model/branch_tables.h"
@@ -69,6 +70,7 @@ struct Model : Dimensions,
   GridWork grid;
   OutputWork output;
   RestartWork restart;
+  InputWork input;
 };
 
 }  // namespace rv

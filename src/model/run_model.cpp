@@ -30,6 +30,7 @@ void ReadModelInput(Model& m) {
   ReadRestart(m);                     // step 17, on a restart
   OpenMessageFiles(m);                // step 18
   ClearStateAndSetStartingValues(m);  // step 19
+  WriteInputWarnings(m);
   DeriveOptionSwitches(m);            // step 20
   CheckSwitchedInput(m);              // input checks that need the switches
 }

@@ -78,6 +78,13 @@ void ReadControlHead(Model& m) {
       card.Fail(1, "WATERBODY_COUNT",
                 std::to_string(m.WATERBODY_COUNT) + " waterbodies: a run needs at least one");
     }
+    // The surface layer needs a layer above it and one below it.
+    if (fields.data() == kGridCard && m.LAYER_COUNT < 3) {
+      card.Fail(4, "LAYER_COUNT",
+                std::to_string(m.LAYER_COUNT) +
+                    " layers: the grid needs at least 3, the layer above the water, the active "
+                    "layers and the bottom row");
+    }
   }
   // Every count is clamped to 0 or more before the indices and capacities are
   // derived from it.

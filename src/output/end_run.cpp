@@ -100,6 +100,8 @@ void EndRun(Model& m) {
   m.io.CloseAndDelete(kErrorFileUnit);
   m.io.WriteConsole("");
   m.io.WriteConsole("                           Normal termination");
+  // A kept warning file is named on the console, where the end is read.
+  if (m.WARNING_WRITTEN) m.io.WriteConsole(" Warnings were written - see the file rv.wrn");
 }
 
 }  // namespace rv

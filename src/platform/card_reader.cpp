@@ -1,6 +1,7 @@
 #include "platform/card_reader.h"
 
 #include "platform/diagnostics.h"
+#include "platform/fixed_fields.h"
 #include "platform/number_text.h"
 
 namespace rv {
@@ -9,17 +10,11 @@ namespace {
 
 constexpr std::size_t kFieldWidth = 8;  // columns of the label and of every field
 
-std::string WithoutBlanks(std::string_view field) {
-  std::string s;
-  for (char c : field) {
-    if (c != ' ') s.push_back(c);
-  }
-  return s;
-}
-
-// A field read with its blanks removed; a blank field reads 0.
+// A field read without the blanks a number may carry; a blank field reads 0.
 NumberText FieldInteger(std::string_view field, Int& value) {
-  const std::string s = WithoutBlanks(field);
+  std::string s;
+  const NumberText packed = PackNumberField(field, s);
+  if (packed != NumberText::kOk) return packed;
   if (s.empty()) {
     value = 0;
     return NumberText::kOk;
@@ -28,7 +23,9 @@ NumberText FieldInteger(std::string_view field, Int& value) {
 }
 
 NumberText FieldReal(std::string_view field, int implied_decimals, double& value) {
-  const std::string s = WithoutBlanks(field);
+  std::string s;
+  const NumberText packed = PackNumberField(field, s);
+  if (packed != NumberText::kOk) return packed;
   if (s.empty()) {
     value = 0.0;
     return NumberText::kOk;
@@ -46,15 +43,22 @@ bool ParseCardReal(std::string_view field, int implied_decimals, double& value) 
   return FieldReal(field, implied_decimals, value) == NumberText::kOk;
 }
 
-CardReader::CardReader(ChannelTable& files, int unit) : files_(files), unit_(unit) {}
+CardReader::CardReader(ChannelTable& files, int unit, Layout layout)
+    : files_(files), unit_(unit), labelled_(layout == Layout::kLabelled) {}
 
 void CardReader::SkipHeader() { SkipLines(2); }
 
+// Skipped lines are free text: a tab there moves no field.
 void CardReader::SkipLines(int n) {
-  for (int i = 0; i < n; ++i) NextLine();
+  for (int i = 0; i < n; ++i) ReadAnyLine();
 }
 
 void CardReader::NextLine() {
+  ReadAnyLine();
+  RefuseTabs(FileName(), LineNumber(), line_);
+}
+
+void CardReader::ReadAnyLine() {
   if (!files_.ReadLine(unit_, line_)) {
     StopInputError(FileName(), LineNumber() + 1, "", "the file ends early");
   }
@@ -71,7 +75,7 @@ std::string CardReader::Columns(int first, int last) const {
 }
 
 std::string CardReader::FieldText(int field) const {
-  const int first = static_cast<int>(kFieldWidth) * field + 1;
+  const int first = static_cast<int>(kFieldWidth) * (labelled_ ? field : field - 1) + 1;
   return Columns(first, first + static_cast<int>(kFieldWidth) - 1);
 }
 

@@ -21,11 +21,16 @@ std::string TrimName(std::string_view name) {
 
 // The name is only ever a path handed to fopen; a name that is empty or that
 // holds a NUL byte (which would open a different path) is refused.
-std::string CheckedName(std::string_view name) {
+// `source` is the place that gave the name ("file, line L, field F: "), or
+// empty.
+std::string CheckedName(std::string_view name, const std::string& source = {}) {
   std::string trimmed = TrimName(name);
-  if (trimmed.empty()) StopInputError("A file name is blank");
+  if (trimmed.empty()) {
+    StopInputError(source.empty() ? std::string("A file name is blank")
+                                  : source + "the file name is blank");
+  }
   if (trimmed.find('\0') != std::string::npos) {
-    StopInputError("A file name holds a NUL character");
+    StopInputError(source + (source.empty() ? "A" : "the") + " file name holds a NUL character");
   }
   return trimmed;
 }
@@ -192,16 +197,19 @@ namespace {
 
 enum class OpenMode { kRead, kCreate, kUpdate };
 
-std::unique_ptr<ChannelFile> OpenFile(std::string_view name_field, OpenMode mode) {
-  std::string name = CheckedName(name_field);
+std::unique_ptr<ChannelFile> OpenFile(std::string_view name_field, OpenMode mode,
+                                      const std::string& source) {
+  std::string name = CheckedName(name_field, source);
   std::FILE* stream = nullptr;
   switch (mode) {
     case OpenMode::kRead:
       stream = std::fopen(name.c_str(), "rb");
       if (stream == nullptr) {
         std::error_code ec;
-        if (!std::filesystem::exists(name, ec)) StopInputError(name + ": the file does not exist");
-        StopInputError(name + ": the file cannot be opened for reading");
+        if (!std::filesystem::exists(name, ec)) {
+          StopInputError(source + name + ": the file does not exist");
+        }
+        StopInputError(source + name + ": the file cannot be opened for reading");
       }
       break;
     case OpenMode::kCreate:
@@ -213,7 +221,7 @@ std::unique_ptr<ChannelFile> OpenFile(std::string_view name_field, OpenMode mode
       if (stream == nullptr && errno == ENOENT) stream = std::fopen(name.c_str(), "w+b");
       break;
   }
-  if (stream == nullptr) StopInputError(name + ": the file cannot be opened for writing");
+  if (stream == nullptr) StopInputError(source + name + ": the file cannot be opened for writing");
   return std::make_unique<ChannelFile>(std::move(name), stream, mode != OpenMode::kRead);
 }
 
@@ -221,29 +229,38 @@ std::unique_ptr<ChannelFile> OpenFile(std::string_view name_field, OpenMode mode
 
 void ChannelTable::OpenExisting(int unit, std::string_view name) {
   Close(unit);
-  files_[unit] = OpenFile(name, OpenMode::kRead);
+  files_[unit] = OpenFile(name, OpenMode::kRead, SourceOf(name));
 }
 
 void ChannelTable::OpenNew(int unit, std::string_view name) {
   Close(unit);
-  files_[unit] = OpenFile(name, OpenMode::kCreate);
+  files_[unit] = OpenFile(name, OpenMode::kCreate, SourceOf(name));
 }
 
 void ChannelTable::OpenAppend(int unit, std::string_view name) {
   Close(unit);
-  auto file = OpenFile(name, OpenMode::kUpdate);
+  auto file = OpenFile(name, OpenMode::kUpdate, SourceOf(name));
   file->MoveToEnd();
   files_[unit] = std::move(file);
 }
 
 void ChannelTable::OpenReadBack(int unit, std::string_view name) {
   Close(unit);
-  files_[unit] = OpenFile(name, OpenMode::kUpdate);
+  files_[unit] = OpenFile(name, OpenMode::kUpdate, SourceOf(name));
 }
 
 // A message file is written anew by every run: whatever an earlier run left
 // in it is discarded when it is opened.
 void ChannelTable::OpenMessage(int unit, std::string_view name) { OpenNew(unit, name); }
+
+void ChannelTable::NoteNameSource(std::string_view name, std::string place) {
+  name_sources_[name.data()] = std::move(place);
+}
+
+std::string ChannelTable::SourceOf(std::string_view name) const {
+  const auto found = name_sources_.find(name.data());
+  return found == name_sources_.end() ? std::string() : found->second + ": ";
+}
 
 void ChannelTable::Close(int unit) { files_.erase(unit); }
 

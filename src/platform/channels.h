@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace rv {
 
@@ -41,6 +42,13 @@ class ChannelTable {
   void OpenReadBack(int unit, std::string_view name);
   // Opens a message file ("rv.err", "rv.wrn"): created empty, for writing.
   void OpenMessage(int unit, std::string_view name);
+
+  // The place in the input that gave a file name held in `name`'s
+  // characters (a name field of the model, which lives as long as the
+  // table): an open of that name field that fails names the place first, as
+  // in "rv_con.npt, line 960, field 1 (card 190, METEOROLOGY_FILE(1)): met.npt:
+  // the file does not exist".
+  void NoteNameSource(std::string_view name, std::string place);
 
   void Close(int unit);
   void CloseAndDelete(int unit);
@@ -83,7 +91,10 @@ class ChannelTable {
 
  private:
   ChannelFile& Get(int unit) const;
+  // "place: " of a noted name field, empty for any other name.
+  std::string SourceOf(std::string_view name) const;
   std::map<int, std::unique_ptr<ChannelFile>> files_;
+  std::unordered_map<const char*, std::string> name_sources_;
   bool holding_ = false;
   std::function<void(std::string_view)> console_sink_;
   std::function<void(std::string_view)> error_sink_;

@@ -120,7 +120,9 @@ std::string NumberForMessage(double value) {
 
 std::string NumberProblem(std::string_view text, NumberText status, bool integer) {
   const char* problem = nullptr;
-  if (integer) {
+  if (status == NumberText::kSplitDigits) {
+    problem = " has blanks between its digits: a field holds one number, in its own columns";
+  } else if (integer) {
     problem =
         status == NumberText::kOutOfRange ? " is outside the integer range" : " is not an integer";
   } else {

@@ -9,7 +9,8 @@
 
 namespace rv {
 
-enum class NumberText { kOk, kMalformed, kOutOfRange };
+// kSplitDigits: a field whose mantissa is broken by blanks (see fixed_fields.h).
+enum class NumberText { kOk, kMalformed, kOutOfRange, kSplitDigits };
 
 // [sign] digits.  kOutOfRange when the value does not fit a 4-byte integer.
 NumberText ParseDecimalInteger(std::string_view text, Int& value);

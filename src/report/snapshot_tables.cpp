@@ -349,7 +349,7 @@ void CheckSnapshotSegmentList(Model& m, Int jw, long first_line) {
   const Int count = m.N_SNAPSHOT_SEGMENTS(jw);
   const std::string of_waterbody = " of waterbody " + std::to_string(jw);
   if (count < 0 || count > m.SEGMENT_COUNT) {
-    StopInputError("rv_con.npt", 0, "N_SNAPSHOT_SEGMENTS",
+    m.input.Reject({"N_SNAPSHOT_SEGMENTS", jw},
                    "the count " + std::to_string(count) + " of snapshot segments" + of_waterbody +
                        " is not in 0 .. SEGMENT_COUNT (" + std::to_string(m.SEGMENT_COUNT) + ")");
   }

@@ -65,9 +65,10 @@ void PropagateLayerElevations(Model& m, Int jw) {
   const Int branches = be - bs + 1;
   Int jb = m.BOTTOM_REFERENCE_BRANCH(jw);
   if (jb < bs || jb > be) {
-    StopInputError("waterbody " + std::to_string(jw) + ": the bottom reference branch " +
-                   std::to_string(jb) + " is not one of its branches " + std::to_string(bs) +
-                   " to " + std::to_string(be) + ", so its layer elevations cannot be set");
+    m.input.Reject({"BOTTOM_REFERENCE_BRANCH", jw},
+                   "waterbody " + std::to_string(jw) + ": the bottom reference branch " +
+                       std::to_string(jb) + " is not one of its branches " + std::to_string(bs) +
+                       " to " + std::to_string(be) + ", so its layer elevations cannot be set");
   }
   m.EL_LAYER_TOP(m.LAYER_COUNT, m.BRANCH_DOWNSTREAM_SEGMENT(jb) + 1) = m.EL_BOTTOM(jw);
   m.ELEVATION_BRANCHES_DONE = 1;

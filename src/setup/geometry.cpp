@@ -24,6 +24,11 @@ std::string Place(Int jw, Int jb, Int i) {
          std::to_string(i);
 }
 
+// The file, line and field the value came from, then the place in the grid.
+std::string Place(const Model& m, const ControlItem& value, Int jw, Int jb, Int i) {
+  return m.input.Location(value) + ": " + Place(jw, jb, i);
+}
+
 // The surface layer needs a layer above it and one below it in the grid.
 void CheckLayerCount(const Model& m) {
   if (m.WATERBODY_COUNT >= 1 && m.LAYER_COUNT < 3) {
@@ -88,7 +93,8 @@ void SetBranchTables(Model& m) {
         if (m.K_BOTTOM(i) - kt < m.BRANCH_MIN_LAYERS(jb) - 1) cus = i + 1;
       }
       if (cus > ds) {
-        StopInputError(Place(jw, jb, ds) + ": no segment of the branch has the " +
+        StopInputError(Place(m, {"BRANCH_MIN_LAYERS", jb}, jw, jb, ds) +
+                       ": no segment of the branch has the " +
                        std::to_string(m.BRANCH_MIN_LAYERS(jb)) +
                        " active layers of BRANCH_MIN_LAYERS, so the branch has no active segment");
       }
@@ -441,9 +447,10 @@ void SetSurfaceAndBottomLayers(Model& m) {
           // top of layer 2 would be cut off (the surface layer is never
           // taken above layer 2).
           if (m.ELWS(i) > el(2, i)) {
-            StopInputError(Place(jw, jb, i) + ": the initial water surface (ELWS) " +
-                           NumberForMessage(m.ELWS(i)) + " m lies above the top of layer 2 (" +
-                           NumberForMessage(el(2, i)) + " m); the grid cannot hold it");
+            StopInputError(Place(m, {"ELWS", i}, jw, jb, i) +
+                           ": the initial water surface (ELWS) " + NumberForMessage(m.ELWS(i)) +
+                           " m lies above the top of layer 2 (" + NumberForMessage(el(2, i)) +
+                           " m); the grid cannot hold it");
           }
           // Down from row 2 to the first layer whose top is at or below the
           // water surface; the bottom row is the last there is.
@@ -451,7 +458,7 @@ void SetSurfaceAndBottomLayers(Model& m) {
           while (m.ELWS(i) < el(k, i)) {
             if (k == kmx) {
               StopInputError(
-                  Place(jw, jb, i) +
+                  Place(m, {"ELWS", i}, jw, jb, i) +
                   ": the initial water surface (ELWS) lies below the bottom of the grid");
             }
             ++k;
@@ -475,7 +482,7 @@ void SetSurfaceAndBottomLayers(Model& m) {
           m.K_BOTTOM(i) = k;
         } else if (us <= i && i <= ds) {
           StopInputError(
-              Place(jw, jb, i) +
+              Place(m, {"WIDTH", 2, i}, jw, jb, i) +
               ": the width of layer 2 is not positive, so the segment has no bottom layer");
         }
         m.WATERBODY_DEEPEST_LAYER(jw) = std::max(m.WATERBODY_DEEPEST_LAYER(jw), m.K_BOTTOM(i));
@@ -504,7 +511,7 @@ void SetSurfaceAndBottomLayers(Model& m) {
         EachBranchColumn(m, jw, [&](Int, Int i) { m.Z(i) += h(m.KT(jw), jw); });
       }
       if (m.KT(jw) > kmx - 1) {
-        StopInputError(Place(jw, deepest_branch, deepest_segment) +
+        StopInputError(Place(m, {"ELWS", deepest_segment}, jw, deepest_branch, deepest_segment) +
                        ": the initial water surface lies in the lowest layer of the grid, which "
                        "leaves the surface layer no layer below it");
       }

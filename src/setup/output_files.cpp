@@ -212,9 +212,9 @@ Int CountProfileDates(Model& m, Int jw) {
     total += 1;
     const Real frequency = m.PROFILE_FREQUENCIES(i, jw);
     if (!(frequency > 0.0)) {
-      StopInputError("PROFILE_FREQUENCIES(" + std::to_string(i) + ", " + std::to_string(jw) +
-                     ") = " + FormatReal(frequency, 3) +
-                     ": a profile frequency of 0 or less never reaches the end of the run");
+      m.input.Reject({"PROFILE_FREQUENCIES", i, jw},
+                     FormatReal(frequency, 3) +
+                         ": a profile frequency of 0 or less never reaches the end of the run");
     }
     d += frequency;
     if (d >= m.PROFILE_DATES(i + 1, jw)) i += 1;

@@ -160,9 +160,9 @@ void WalkWithdrawalOutputSchedule(Model& m) {
       return;
     }
     if (position == position_before && !(next > before)) {
-      StopInputError("WITHDRAWAL_OUTPUT_FREQUENCIES(" + std::to_string(position) +
-                     ") is too small to advance the withdrawal-output date " +
-                     FormatReal(before, 3) + " toward day " + FormatReal(passed, 3));
+      m.input.Reject({"WITHDRAWAL_OUTPUT_FREQUENCIES", position},
+                     "the frequency is too small to advance the withdrawal-output date " +
+                         FormatReal(before, 3) + " toward day " + FormatReal(passed, 3));
     }
   }
 }

@@ -116,16 +116,15 @@ void BuildDeviceTables(Model& m) {
     }
   }
   if (m.PUMPBACK_LOWER_BRANCH < 0 || m.PUMPBACK_LOWER_BRANCH > m.BRANCH_COUNT) {
-    StopInputError("rv_con.npt", 0, "PUMPBACK_LOWER_BRANCH",
+    m.input.Reject({"PUMPBACK_LOWER_BRANCH"},
                    "the lower branch " + std::to_string(m.PUMPBACK_LOWER_BRANCH) +
                        " of the reversible outlet is not a branch (0 for none, 1 to " +
                        std::to_string(m.BRANCH_COUNT) + ")");
   }
   if (m.PUMPBACK_LOWER_BRANCH >= 1 && (m.PUMPBACK_BRANCH < 0 || m.PUMPBACK_BRANCH > m.BRANCH_COUNT)) {
-    StopInputError("rv_con.npt", 0, "PUMPBACK_BRANCH",
-                   "the branch " + std::to_string(m.PUMPBACK_BRANCH) +
-                       " of the reversible outlet is not a branch (1 to " +
-                       std::to_string(m.BRANCH_COUNT) + ")");
+    m.input.Reject({"PUMPBACK_BRANCH"}, "the branch " + std::to_string(m.PUMPBACK_BRANCH) +
+                                            " of the reversible outlet is not a branch (1 to " +
+                                            std::to_string(m.BRANCH_COUNT) + ")");
   }
   if (m.PUMPBACK_LOWER_BRANCH >= 1) {
     m.PUMPBACK_LOWER_WATERBODY = WaterbodyOfBranch(m, m.PUMPBACK_LOWER_BRANCH);
@@ -168,8 +167,8 @@ void BuildOutletTables(Model& m) {
 void CheckWithdrawalSegments(const Model& m) {
   for (Int jwd = 1; jwd <= m.WITHDRAWAL_COUNT; ++jwd) {
     if (WaterbodyOfSegment(m, m.IWD(jwd)) == 0) {
-      StopInputError("Withdrawal " + std::to_string(jwd) + ": its segment " +
-                     std::to_string(m.IWD(jwd)) + " lies in no waterbody");
+      m.input.Reject({"IWD", jwd}, "withdrawal " + std::to_string(jwd) + ": its segment " +
+                                       std::to_string(m.IWD(jwd)) + " lies in no waterbody");
     }
   }
 }

@@ -421,11 +421,11 @@ void CheckBlendingInput(Model& m) {
   for (Int w = 1; w <= m.WITHDRAWAL_COUNT; ++w) {
     const Text<8>& kind = m.WITHDRAWAL_TYPE(w);
     if (kind == kFixed || kind == kFloat || kind == kSlide) continue;
-    StopInputError("rv_con.npt", 0, "WITHDRAWAL_TYPE(" + std::to_string(w) + ")",
+    m.input.Reject({"WITHDRAWAL_TYPE", w},
                    "\"" + kind.Str() + "\" is not \"   FIXED\", \"   FLOAT\" or \"   SLIDE\"");
   }
   if (m.WITHDRAWAL_COUNT > 0 && m.BLEND_TIME_COUNT < 1) {
-    StopInputError("rv_con.npt", 0, "BLEND_TIME_COUNT",
+    m.input.Reject({"BLEND_TIME_COUNT"},
                    "withdrawals are blended at listed times of day, but no blending time is "
                    "given");
   }

@@ -253,13 +253,13 @@ void SelectiveWithdrawalPointSink(Model& m, Int jwd) {
 namespace {
 
 // Stops the run when a zone's bottom limit lies above its top limit.
-void CheckLimitPair(Int top, Int bottom, const std::string& top_field,
-                    const std::string& bottom_field) {
+void CheckLimitPair(const Model& m, Int top, Int bottom, const ControlItem& top_item,
+                    const ControlItem& bottom_item) {
   if (bottom >= top) return;
-  StopInputError("rv_con.npt", 0, bottom_field,
-                 "bottom layer limit " + std::to_string(bottom) + " lies above the top limit " +
-                     top_field + " = " + std::to_string(top) +
-                     ": the withdrawal zone would hold no layer");
+  m.input.Reject(bottom_item, "bottom layer limit " + std::to_string(bottom) +
+                                  " lies above the top limit " + top_item.Str() + " = " +
+                                  std::to_string(top) +
+                                  ": the withdrawal zone would hold no layer");
 }
 
 }  // namespace
@@ -269,9 +269,9 @@ void CheckWithdrawalLimits(Model& m) {
     for (Int jb = 1; jb <= m.BRANCH_COUNT; ++jb) {
       const Int n = std::min(m.N_STRUCTURES(jb), m.STRUCTURE_TOP_LAYER_CARD.Count(1));
       for (Int js = 1; js <= n; ++js) {
-        const std::string item = "(" + std::to_string(js) + ", " + std::to_string(jb) + ")";
-        CheckLimitPair(m.STRUCTURE_TOP_LAYER_CARD(js, jb), m.STRUCTURE_BOTTOM_LAYER_CARD(js, jb),
-                       "STRUCTURE_TOP_LAYER_CARD" + item, "STRUCTURE_BOTTOM_LAYER_CARD" + item);
+        CheckLimitPair(m, m.STRUCTURE_TOP_LAYER_CARD(js, jb), m.STRUCTURE_BOTTOM_LAYER_CARD(js, jb),
+                       {"STRUCTURE_TOP_LAYER_CARD", js, jb},
+                       {"STRUCTURE_BOTTOM_LAYER_CARD", js, jb});
       }
     }
   }
@@ -305,15 +305,14 @@ void CheckWithdrawalLimits(Model& m) {
   };
   for (const LimitTable& t : tables) {
     for (Int j = 1; j <= t.count; ++j) {
-      const std::string item = "(" + std::to_string(j) + ")";
-      CheckLimitPair(t.top(j), t.bottom(j), t.top_name + item, t.bottom_name + item);
+      CheckLimitPair(m, t.top(j), t.bottom(j), {t.top_name, j}, {t.bottom_name, j});
     }
   }
   // The blending searches a slider's layers from its top limit down; a top
   // limit below the last layer that can be active lies outside the grid.
   for (Int w = 1; w <= m.WITHDRAWAL_COUNT; ++w) {
     if (m.K_WITHDRAWAL_TOP_LIMIT(w) <= m.LAYER_COUNT - 1) continue;
-    StopInputError("rv_con.npt", 0, "K_WITHDRAWAL_TOP_LIMIT(" + std::to_string(w) + ")",
+    m.input.Reject({"K_WITHDRAWAL_TOP_LIMIT", w},
                    "top layer limit " + std::to_string(m.K_WITHDRAWAL_TOP_LIMIT(w)) +
                        " lies below the last layer that can be active, " +
                        std::to_string(m.LAYER_COUNT - 1));

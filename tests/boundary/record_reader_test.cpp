@@ -74,11 +74,11 @@ TEST(BoundaryRecordReader, WrappedRecordsContinueNineValuesToALine) {
 }
 
 TEST(BoundaryRecordReader, FieldRules) {
-  // Blanks inside a field are ignored, a blank field and a field past the
+  // Blanks around a number and inside its exponent are ignored, a blank field and a field past the
   // end of a short line read 0, digits without a point are whole numbers,
   // D marks an exponent, and fields after the last one needed are ignored.
   ReaderFile file(
-      Fields({"   1.500", "      12", "        ", " 1 2 . 5", "  1.5D+2", "-2.5E-01", "  -.25  "}) +
+      Fields({"   1.500", "      12", "        ", "  12.5  ", " 1.5D +2", "-2.5E-01", "  -.25  "}) +
       "\n" + Fields({"       2", "     7.0"}) + "\n" +
       Fields({"     3.0", "     1.0", "     2.0", "   999.0"}) + "\n");
   EXPECT_EQ(file.Read(RecordShape::kSingleLine, 6),
@@ -129,6 +129,16 @@ TEST(BoundaryRecordReader, StopsNamingFileLineAndField) {
        "line 4, field 2 (columns 9-16): \"   1E999\" is not a finite number"},
       {"not a number", kHeader + "     1.0     NaN\n", 1, 0,
        "line 4, field 2 (columns 9-16): \"     NaN\" is not a number"},
+      {"digits split by a blank", kHeader + "     1.0  12 5.0\n", 1, 0,
+       "line 4, field 2 (columns 9-16): \"  12 5.0\" has blanks between its digits: a field "
+       "holds one number, in its own columns"},
+      {"a tab in a record", kHeader + "     1.0\t1.0\n", 1, 0,
+       "line 4, column 9: the line holds a tab; its fields are counted in columns, so write "
+       "blanks instead"},
+      {"a tab in a continuation line", kHeader + "     1.0" + std::string(72, ' ') + "\n\t1.0\n",
+       10, 0,
+       "line 5, column 1: the line holds a tab; its fields are counted in columns, so write "
+       "blanks instead"},
       {"wrapped record ends early", kHeader + "     1.0" + std::string(72, ' ') + "\n", 10, 0,
        "line 5, field 2 (columns 9-16): the file ends within a record that continues on further "
        "lines"},

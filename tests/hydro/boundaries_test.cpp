@@ -170,8 +170,9 @@ TEST(BranchEnds, BranchWithoutActiveSegmentIsRejected) {
   grid.branches = {testing::BranchSpec{2, 4, 0.0, 0, 0, 9}};
   auto m = testing::MakeGridModel(grid);
   EXPECT_EQ(testing::InputStopMessage([&] { testing::BuildGeometry(*m); }),
-            "waterbody 1, branch 1, segment 4: no segment of the branch has the 9 active layers of "
-            "BRANCH_MIN_LAYERS, so the branch has no active segment");
+            "rv_con.npt, field BRANCH_MIN_LAYERS(1): waterbody 1, branch 1, segment 4: no segment "
+            "of the branch has the 9 active layers of BRANCH_MIN_LAYERS, so the branch has no "
+            "active segment");
 }
 
 }  // namespace

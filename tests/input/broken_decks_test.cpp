@@ -137,15 +137,15 @@ TEST(BrokenDecks, EachStopsNamingFileLineAndField) {
       {"a missing bathymetry line", {{"WIDTHS OF SEGMENT 3", 0, 0, nullptr, 0, "bth_2.npt"}},
        "bth_2.npt, line "},
       {"a segment of length 0", {{"   510.0", 0, 0, "     0.0", 9, "bth_1.npt"}},
-       "bth_1.npt, line @, field 1 (SEGMENT_LENGTH(2)): the value must be positive"},
+       "bth_1.npt, line @, field 2 (SEGMENT_LENGTH(2)): the value must be positive"},
       {"a layer of height 0", {{"     1.0     2.0", 0, 0, "     0.0", 9, "bth_1.npt"}},
-       "bth_1.npt, line @, field 1 (LAYER_HEIGHT(2,1)): the value must be positive"},
+       "bth_1.npt, line @, field 2 (LAYER_HEIGHT(2,1)): the value must be positive"},
       {"a width in the bottom row of a branch segment",
        {{"   120.0   120.0", 0, 0, "    95.0", 57, "bth_1.npt"}},
-       "bth_1.npt, line @, field 7 (WIDTH(8,3)): the bottom layer of a segment of a branch is a "
+       "bth_1.npt, line @, field 8 (WIDTH(8,3)): the bottom layer of a segment of a branch is a "
        "boundary layer"},
       {"a bad bathymetry value", {{"   510.0", 0, 0, "   5x0.0", 1, "bth_1.npt"}},
-       "bth_1.npt, line @, field SEGMENT_LENGTH(1): \"   5x0.0\" is not a number"},
+       "bth_1.npt, line @, field 1 (SEGMENT_LENGTH(1)): \"   5x0.0\" is not a number"},
   };
   for (const BrokenDeck& c : cases) {
     DeckCopy deck("tests/input/data/dense");
@@ -165,7 +165,12 @@ TEST(BrokenDecks, MissingFiles) {
     std::filesystem::remove(deck.File(file));
     const auto run = RunStartUp(deck.Dir());
     EXPECT_EQ(run.status, 2) << file;
-    EXPECT_EQ(run.message, std::string(file) + ": the file does not exist");
+    // A file the control file names is named with the line that names it.
+    const std::string named =
+        file == std::string("bth_2.npt")
+            ? "rv_con.npt, line 862, field 1 (card 189, BATHYMETRY_FILE(2)): "
+            : "";
+    EXPECT_EQ(run.message, named + file + ": the file does not exist");
   }
 }
 

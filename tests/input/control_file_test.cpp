@@ -263,8 +263,8 @@ TEST(ControlCards, RepeatShapes) {
   std::string label;
   std::string values;
   cards.LabelledList(
-      11, [&] { label = cards.Keyword(0, {"LABEL"}).Str(); },
-      [&](int f, Int k) { values += std::string(cards.Keyword(f, {"KEYWORD", k}).Trimmed()) + " "; });
+      11, [&] { label = cards.Label(0, {"LABEL"}).Str(); },
+      [&](int f, Int k) { values += std::string(cards.Label(f, {"KEYWORD", k}).Trimmed()) + " "; });
   EXPECT_EQ(label, "DOC     ");
   EXPECT_EQ(values, "      A1       A2       A3       A4       A5       A6       A7       A8       A9 "
                     "     A10      A11 ");

@@ -132,7 +132,10 @@ TEST(EndRun, AWarningKeepsTheWarningFile) {
   const int status = RunGuarded(m, [](Model& model) { EndRun(model); });
   const std::string console = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(console, "\r\n                           Normal termination\r\n");
+  // The kept warning file is named on the console after the end line.
+  EXPECT_EQ(console,
+            "\r\n                           Normal termination\r\n"
+            " Warnings were written - see the file rv.wrn\r\n");
   EXPECT_EQ(TempDir::Read("rv.wrn"), "one warning\r\n");
   EXPECT_FALSE(fs::exists("rv.err"));
   EXPECT_FALSE(fs::exists("snp1.opt"));

@@ -22,7 +22,7 @@ TEST(CardReader, FieldParsing) {
     Int value;
   };
   const IntegerCase integers[] = {
-      {"       5", true, 5},       {"  -12   ", true, -12},   {" 1 2 3  ", true, 123},
+      {"       5", true, 5},       {"  -12   ", true, -12},   {" 1 2 3  ", false, 0},
       {"        ", true, 0},       {"", true, 0},             {"      +7", true, 7},
       {"      1.", false, 0},      {"   12x  ", false, 0},    {"       -", false, 0},
       {"     1E3", false, 0},      {"2147483647", true, 2147483647},
@@ -56,7 +56,11 @@ TEST(CardReader, FieldParsing) {
       {"   1.5e3", 0, true, 1500.0},
       {"  2.5d+1", 0, true, 25.0},
       {"     5E2", 3, true, 0.5},     // implied decimals apply to the mantissa
-      {" 1 . 5  ", 0, true, 1.5},     // blanks inside are ignored
+      {" 1 . 5  ", 0, false, 0.0},    // blanks inside the mantissa: two values
+      {"  12 5.0", 0, false, 0.0},
+      {"   - 1.5", 0, true, -1.5},    // a blank after the sign is one before the number
+      {" 1.5 E 3", 0, true, 1500.0},  // blanks at and inside the exponent are ignored
+      {" 1.5E- 3", 0, true, 0.0015},
       {"    -0.5", 0, true, -0.5},
       {"      .5", 0, true, 0.5},
       {"     0.1", 0, true, 0.1},
@@ -135,7 +139,7 @@ TEST(CardReader, ErrorsNameFileLineAndField) {
   const std::string path = dir.File("rv_con.npt");
   TempDir::Write(path, "\nGRID        NWB     NBR     IMX     KMX\n" +
                            DataLine({"GRID    ", "       1", "       2", "    12x ", "       4"}) +
-                           DataLine({"REAL    ", "   1.5.2", "   1E999", " 1 2 3 .", "\t      5"}));
+                           DataLine({"REAL    ", "   1.5.2", "   1E999", " 1 2 3 .", "       5"}));
   struct ErrorCase {
     int line;  // data line 1 or 2
     int field;
@@ -149,8 +153,9 @@ TEST(CardReader, ErrorsNameFileLineAndField) {
       {2, 1, true, "RUN_START_DAY",
        path + ", line 4, field 1 (RUN_START_DAY): \"   1.5.2\" is not a number"},
       {2, 2, true, "", path + ", line 4, field 2: \"   1E999\" is not a finite number"},
-      {2, 3, false, "X", path + ", line 4, field 3 (X): \" 1 2 3 .\" is not an integer"},
-      {2, 4, true, "", path + ", line 4, field 4: \"?      5\" is not a number"},
+      {2, 3, false, "X",
+       path + ", line 4, field 3 (X): \" 1 2 3 .\" has blanks between its digits: a field holds "
+              "one number, in its own columns"},
   };
   for (const ErrorCase& c : cases) {
     ChannelTable files;
@@ -167,6 +172,24 @@ TEST(CardReader, ErrorsNameFileLineAndField) {
               }),
               c.message);
   }
+}
+
+// A tab moves every later character to columns that depend on the editor:
+// a data line that holds one stops the run naming its column; a skipped
+// caption line may hold one.
+TEST(CardReader, TabInADataLineStopsNamingItsColumn) {
+  TempDir dir;
+  const std::string path = dir.File("tabs.npt");
+  TempDir::Write(path, "\nDT-MAX\tDLTMAX\r\ndt-max\t3600.0\r\ndt-max    3600.0\r\n");
+  ChannelTable files;
+  files.OpenExisting(10, path);
+  CardReader card(files, 10);
+  card.SkipHeader();
+  EXPECT_EQ(InputStopMessage([&] { card.NextLine(); }),
+            path + ", line 3, column 7: the line holds a tab; its fields are counted in columns, "
+                   "so write blanks instead");
+  card.NextLine();
+  EXPECT_EQ(card.Real(1), 3600.0);
 }
 
 TEST(CardReader, EarlyEndOfFileStops) {

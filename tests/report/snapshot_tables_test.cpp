@@ -444,8 +444,8 @@ TEST(CheckSnapshotSegmentList, RejectsListsTheTablesCannotWalk) {
   auto model = ThreeBranchModel();
   model->N_SNAPSHOT_SEGMENTS(1) = 22;
   EXPECT_EQ(InputStopMessage([&] { CheckSnapshotSegmentList(*model, 1, 40); }),
-            "rv_con.npt, field N_SNAPSHOT_SEGMENTS: the count 22 of snapshot segments of waterbody "
-            "1 is not in 0 .. SEGMENT_COUNT (21)");
+            "rv_con.npt, field N_SNAPSHOT_SEGMENTS(1): the count 22 of snapshot segments of "
+            "waterbody 1 is not in 0 .. SEGMENT_COUNT (21)");
 }
 
 }  // namespace

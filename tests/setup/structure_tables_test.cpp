@@ -238,7 +238,7 @@ TEST(StructureTables, SegmentsOutsideTheGridDescriptionStop) {
   for (const Case& c : {Case{"inside", 3, 8, 3, ""},
                         Case{"upstream segment between branches", 5, 8, 3, "Spillway 1"},
                         Case{"downstream segment outside the grid", 3, 11, 3, "Spillway 1"},
-                        Case{"withdrawal between waterbodies", 3, 0, 6, "Withdrawal 1"}}) {
+                        Case{"withdrawal between waterbodies", 3, 0, 6, "IWD(1): withdrawal 1"}}) {
     DeckSpec spec = TwoWaterbodies();
     spec.spillways = 1;
     spec.withdrawals = 1;
