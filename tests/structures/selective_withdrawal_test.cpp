@@ -306,7 +306,7 @@ TEST(CheckWithdrawalLimits, RejectsZonesWhoseBottomLiesAboveTheTop) {
          w.STRUCTURE_TOP_LAYER_CARD(1, 1) = 4;
          w.STRUCTURE_BOTTOM_LAYER_CARD(1, 1) = 2;
        },
-       "STRUCTURE_BOTTOM_LAYER_CARD(1, 1)"},
+       "STRUCTURE_BOTTOM_LAYER_CARD(1,1)"},
       {"gate intake",
        [](Model& w) {
          w.K_GATE_UPSTREAM_WITHDRAWAL_TOP(1) = 6;
