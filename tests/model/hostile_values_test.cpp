@@ -61,9 +61,9 @@ TEST(HostileValues, StopAtInputNamingTheirPlace) {
 
       // Sizes of the grid.
       {"a segment length of 1E-300", "reservoir", {{"   950.0", 0, 0, "  1E-300", 9, "bth.npt"}},
-       "bth.npt, line @, field 1 (SEGMENT_LENGTH(2)): the value lies outside 0.001 .. 1000000 m"},
+       "bth.npt, line @, field 2 (SEGMENT_LENGTH(2)): the value lies outside 0.001 .. 1000000 m"},
       {"a segment length of 1E10", "reservoir", {{"   950.0", 0, 0, "    1E10", 9, "bth.npt"}},
-       "bth.npt, line @, field 1 (SEGMENT_LENGTH(2)): the value lies outside 0.001 .. 1000000 m"},
+       "bth.npt, line @, field 2 (SEGMENT_LENGTH(2)): the value lies outside 0.001 .. 1000000 m"},
       {"a width of 1E-300", "reservoir", {{"  3958.1  3958.1", 0, 0, "  1E-300", 17, "bth.npt"}},
        "(WIDTH(3,2)): the value lies outside 0.001 .. 1000000 m"},
       {"a width of 1E10", "reservoir", {{"  3958.1  3958.1", 0, 0, "    1E10", 9, "bth.npt"}},
