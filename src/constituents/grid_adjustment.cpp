@@ -66,7 +66,9 @@ Real ColumnSourceRate(const Model& m, Int kt, Int i, Int jc) {
 // the same volume in the accumulator of what crossed the branch's upstream
 // end (where segments join and leave), so the two stay comparable.
 void BookVolume(Model& m, Int jb, Real volume) {
-  if (!m.VOLUME_BALANCE(m.CURRENT_WATERBODY)) return;  // the waterbody being adjusted
+  Int jw = 1;  // the waterbody of branch jb
+  while (jw < m.WATERBODY_COUNT && jb > m.WATERBODY_LAST_BRANCH(jw)) ++jw;
+  if (!m.VOLUME_BALANCE(jw)) return;
   m.VOLSBR(jb) += volume;
   m.VOL_UPSTREAM_INFLOW(jb) += volume;
 }

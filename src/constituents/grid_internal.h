@@ -57,7 +57,7 @@ void WarnBottomMoved(Model& m, std::string_view what, Int i);
 // balance bases of branch jb: its heat to BRANCH_INITIAL_HEAT, for every
 // active constituent its mass less the sources of the step (which the mass
 // balance adds for the cells the branch holds at its end) to CMBRT, and (when
-// the waterbody CURRENT_WATERBODY keeps a volume balance) its water to both
+// the branch's waterbody keeps a volume balance) its water to both
 // the spatial change VOLSBR and the temporal sum, through VOL_UPSTREAM_INFLOW.
 void BookColumn(Model& m, Int jb, Int kt, Int i, Real sign);
 // The same for the one whole cell (k, i).
