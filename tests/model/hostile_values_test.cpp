@@ -36,25 +36,25 @@ TEST(HostileValues, StopAtInputNamingTheirPlace) {
   const HostileCase cases[] = {
       // Kinetic coefficients whose formulas need them positive.
       {"a chlorophyll ratio of 0", "lake", {{"alg-stoi", 1, 5, "0.0"}},
-       "rv_con.npt, card 147 (algal stoichiometry card), algal group 1, field 5 "
+       "rv_con.npt, line @, card 147 (algal stoichiometry card), algal group 1, field 5 "
        "(ALGAL_CHLA_RATIO): 0 divides the algae in the chlorophyll a; it must be positive"},
       {"an oxygen-demand temperature coefficient of 0", "lake", {{"demand", 1, 2, "0.0"}},
-       "rv_con.npt, card 165 (oxygen-demand card), oxygen-demand group 1, field 2 (CBOD_THETA): 0 "
+       "rv_con.npt, line @, card 165 (oxygen-demand card), oxygen-demand group 1, field 2 (CBOD_THETA): 0 "
        "is raised to a power"},
       {"an oxygen-demand temperature coefficient of -1", "lake", {{"demand", 1, 2, "-1.0"}},
        "field 2 (CBOD_THETA): -1 is raised to a power in the temperature correction of the decay; "
        "it must be positive"},
       {"a generic temperature coefficient of -1", "lake", {{"generic", 1, 1, "-1.0"}},
-       "rv_con.npt, card 143 (generic-constituent card), generic constituent 1, field 1 "
+       "rv_con.npt, line @, card 143 (generic-constituent card), generic constituent 1, field 1 "
        "(GENERIC_THETA): -1 is raised to a power"},
       {"an algal light saturation of -1", "lake", {{"alg-rate", 1, 9, "-1.0"}},
-       "rv_con.npt, card 145 (algal rate card), algal group 1, field 9 (ALGAL_LIGHT_SATURATION): "
+       "rv_con.npt, line @, card 145 (algal rate card), algal group 1, field 9 (ALGAL_LIGHT_SATURATION): "
        "-1 divides the light at the surface in the algal light limit; it must be positive"},
       {"an epiphyton light saturation of -1", "lake", {{"epi-lght", 1, 1, "-1.0"}},
        "field 1 (EPIPHYTON_LIGHT_SATURATION): -1 divides the light at the surface in the "
        "epiphyton light limit"},
       {"a phosphate partition coefficient of -1", "lake", {{"phos", 1, 2, "-1.0"}},
-       "rv_con.npt, card 167 (phosphate card), waterbody 1, field 2 (PO4_PARTITION_COEFFICIENT): "
+       "rv_con.npt, line @, card 167 (phosphate card), waterbody 1, field 2 (PO4_PARTITION_COEFFICIENT): "
        "-1 divides the phosphate between water and particles; it must not be negative"},
       {"a silica partition coefficient of -1", "lake", {{"silica", 1, 4, "-1.0"}},
        "(DSI_PARTITION_COEFFICIENT): -1 divides the silica"},
