@@ -10,6 +10,11 @@ namespace {
 constexpr Real kShortWaveFactor = 0.94;  // share of the read short-wave radiation kept
 constexpr Int kMeteorologyValues = 5;    // without the short-wave radiation
 constexpr Int kShadeSectors = 18;        // 20-degree azimuth sectors of the horizon angle
+// The largest flow a boundary series may give, m3/s: fifty times the flood of
+// the largest river.  Beyond it a basin's surface leaves the grid within a
+// step and the solution is no longer water.
+constexpr Real kLargestFlow = 1.0e7;
+constexpr std::string_view kFlowWhat = "a flow, m3/s";
 
 // Shading-file fields 1 to 9, in field order; 10 to 27 are the sectors of
 // the horizon angle, 28 and 29 the shade window.
@@ -38,11 +43,13 @@ BoundarySeries DescribeSeries(Model& m) {
   return {
       {b.EXTINCTION_UNIT, b.EXTINCTION_PREVIOUS_DAY, b.EXTINCTION_NEXT_DAY, &b.EXTINCTION_PREVIOUS,
        b.EXTINCTION_NEXT},
-      {b.QTR_UNIT, b.QTR_PREVIOUS_DAY, b.QTR_NEXT_DAY, &b.QTR_PREVIOUS, b.QTR_NEXT},
+      {b.QTR_UNIT, b.QTR_PREVIOUS_DAY, b.QTR_NEXT_DAY, &b.QTR_PREVIOUS, b.QTR_NEXT, kLargestFlow,
+       kFlowWhat},
       {b.TTR_UNIT, b.TTR_PREVIOUS_DAY, b.TTR_NEXT_DAY, &b.TTR_PREVIOUS, b.TTR_NEXT},
       {b.CTR_UNIT, b.CTR_PREVIOUS_DAY, b.CTR_NEXT_DAY, &b.CTR_PREVIOUS, b.CTR_NEXT,
        m.TRIBUTARY_CONSTITUENT_COUNT, m.TRIBUTARY_CONSTITUENT_LIST, b.CTR_FILE_ON},
-      {b.QIN_UNIT, b.QIN_PREVIOUS_DAY, b.QIN_NEXT_DAY, &b.QIN_PREVIOUS, b.QIN_NEXT},
+      {b.QIN_UNIT, b.QIN_PREVIOUS_DAY, b.QIN_NEXT_DAY, &b.QIN_PREVIOUS, b.QIN_NEXT, kLargestFlow,
+       kFlowWhat},
       {b.TIN_UNIT, b.TIN_PREVIOUS_DAY, b.TIN_NEXT_DAY, &b.TIN_PREVIOUS, b.TIN_NEXT},
       {b.CIN_UNIT, b.CIN_PREVIOUS_DAY, b.CIN_NEXT_DAY, &b.CIN_PREVIOUS, b.CIN_NEXT,
        m.INFLOW_CONSTITUENT_COUNT, m.INFLOW_CONSTITUENT_LIST, b.CIN_FILE_ON},
@@ -53,7 +60,8 @@ BoundarySeries DescribeSeries(Model& m) {
       {b.C_PRECIPITATION_UNIT, b.C_PRECIPITATION_PREVIOUS_DAY, b.C_PRECIPITATION_NEXT_DAY, nullptr,
        b.C_PRECIPITATION_NEXT, m.PRECIPITATION_CONSTITUENT_COUNT, m.PRECIPITATION_CONSTITUENT_LIST,
        b.C_PRECIPITATION_FILE_ON},
-      {b.QDTR_UNIT, b.QDTR_PREVIOUS_DAY, b.QDTR_NEXT_DAY, &b.QDTR_PREVIOUS, b.QDTR_NEXT},
+      {b.QDTR_UNIT, b.QDTR_PREVIOUS_DAY, b.QDTR_NEXT_DAY, &b.QDTR_PREVIOUS, b.QDTR_NEXT,
+       kLargestFlow, kFlowWhat},
       {b.TDTR_UNIT, b.TDTR_PREVIOUS_DAY, b.TDTR_NEXT_DAY, &b.TDTR_PREVIOUS, b.TDTR_NEXT},
       {b.CDT_UNIT, b.CDT_PREVIOUS_DAY, b.CDT_NEXT_DAY, &b.CDT_PREVIOUS, b.CDT_NEXT,
        m.DISTRIBUTED_TRIBUTARY_CONSTITUENT_COUNT, m.DISTRIBUTED_TRIBUTARY_CONSTITUENT_LIST,
@@ -154,8 +162,10 @@ Real ReadGroupRecord(Model& m, Int unit, Array<Real, 1>& next, Real earlier_day)
 
 Real ReadStructureFlowRecord(Model& m, Int jb, Real earlier_day) {
   BoundaryInputWork& b = m.boundary;
-  return Read(m, b.STRUCTURE_OUTFLOW_UNIT(jb), RecordShape::kWrapped, m.N_STRUCTURES(jb),
-              earlier_day, [&](Int js) -> Real& { return b.QSTR_NEXT(js, jb); });
+  return ReadRecord(
+      b.reader, m.io, b.STRUCTURE_OUTFLOW_UNIT(jb), RecordShape::kWrapped, m.N_STRUCTURES(jb),
+      earlier_day, [&](Int js) -> Real& { return b.QSTR_NEXT(js, jb); },
+      [&](Int) { b.reader.RequireLastValue(-kLargestFlow, kLargestFlow, kFlowWhat); });
 }
 
 Real ReadGateRecord(Model& m, Real earlier_day) {
@@ -165,8 +175,12 @@ Real ReadGateRecord(Model& m, Real earlier_day) {
 }
 
 Real ReadValueRecord(Model& m, const ValueSeries& s, Int e, Real earlier_day) {
-  return Read(m, s.unit(e), RecordShape::kSingleLine, 1, earlier_day,
-              [&](Int) -> Real& { return s.next(e); });
+  BoundaryRecordReader& reader = m.boundary.reader;
+  return ReadRecord(reader, m.io, s.unit(e), RecordShape::kSingleLine, 1, earlier_day,
+                    [&](Int) -> Real& { return s.next(e); },
+                    [&](Int) {
+                      if (!s.what.empty()) reader.RequireLastValue(-s.largest, s.largest, s.what);
+                    });
 }
 
 Real ReadConcentrationRecord(Model& m, const ConcentrationSeries& s, Int e, Real earlier_day) {

@@ -6,6 +6,8 @@
 // (kFirstRecord for a file's first record).
 #pragma once
 
+#include <string_view>
+
 #include "model/array.h"
 
 namespace rv {
@@ -21,6 +23,10 @@ struct ValueSeries {
   Array<Real, 1>& next_day;
   Array<Real, 1>* previous;  // none for a step series
   Array<Real, 1>& next;
+  // The largest size a value may have, and what the value is (empty: only
+  // the reader's own limit applies).
+  Real largest = 0.0;
+  std::string_view what = {};
 };
 
 // A concentration series of one file per entity whose records hold the

@@ -538,14 +538,6 @@ bool NamesAFileOf(const fs::path& dir, const std::string& message) {
   return false;
 }
 
-// Edits whose runs do not yet end within the time limit: an inflow of
-// 99999999 m3/s into the first basin lifts the surface far above the grid
-// and the culvert solver then repeats its minimum sub-step; the range check
-// of the series values is to stop it at the input.
-bool AwaitsItsRangeCheck(const std::string& deck, const std::string& file, const FuzzEdit& edit) {
-  return deck == "two_basins" && file == "qin_1.npt" && std::string(edit.name) == "99999999";
-}
-
 class FuzzEditsOfEveryFile : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FuzzEditsOfEveryFile, EndClearly) {
@@ -554,7 +546,6 @@ TEST_P(FuzzEditsOfEveryFile, EndClearly) {
   ASSERT_FALSE(files.empty());
   for (const std::string& file : files) {
     for (const FuzzEdit& edit : kFuzzEdits) {
-      if (AwaitsItsRangeCheck(GetParam(), file, edit)) continue;
       SCOPED_TRACE(file + ", " + edit.name);
       DeckCopy deck(source);
       auto lines = deck.Lines(file);

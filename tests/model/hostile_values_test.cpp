@@ -101,6 +101,10 @@ TEST(HostileValues, StopAtInputNamingTheirPlace) {
        "qin.npt, line @, field 2 (columns 9-16): 1e+300 is beyond 1e30 in size"},
       {"an inflow temperature of 1E300", "reservoir", {{" 101.000", 0, 1, "1E300", 0, "tin.npt"}},
        "tin.npt, line @, field 2 (columns 9-16): 1e+300 is beyond 1e30 in size"},
+      {"an inflow of 99999999 into a small basin", "two_basins",
+       {{" 100.000", 0, 1, "99999999", 0, "qin_1.npt"}},
+       "qin_1.npt, line @, field 2 (columns 9-16): 99999999 lies outside -10000000 .. 10000000, "
+       "the range of a flow, m3/s"},
       {"an outflow of -1E300", "reservoir", {{" 101.000", 0, 1, "-1E300", 0, "qot.npt"}},
        "qot.npt, line @, field 2 (columns 9-16): -1e+300 is beyond 1e30 in size"},
       {"a downstream head of 1E300", "river", {{" 100.000", 0, 1, "1E300", 0, "edh.npt"}},
