@@ -155,8 +155,9 @@ const CorpusCase kCases[] = {
 
     // Huge and negative values: the run either stays sound or ends by a
     // fatal model exit with its report.
-    {"HugeInflow", "reservoir", {{" 101.000", 0, 1, "1e30", 0, "qin.npt"}}, nullptr, 1,
-     "Non-finite model state at the end of the step"},
+    {"HugeInflow", "reservoir", {{" 101.000", 0, 1, "1e30", 0, "qin.npt"}}, nullptr, 2,
+     "qin.npt, line @, field 2 (columns 9-16): 1e+30 lies outside -10000000 .. 10000000, the "
+     "range of a flow, m3/s"},
     {"HugeInflowTemperature", "reservoir", {{" 100.000", 0, 1, "1e30", 0, "tin.npt"}}, nullptr, 1,
      "Non-finite model state at the end of the step"},
     {"HugeAirTemperature", "reservoir", {{" 100.250", 0, 1, "1e30", 0, "met.npt"}}, nullptr, 2,
@@ -167,10 +168,10 @@ const CorpusCase kCases[] = {
      "met.npt, line @, field 6 (columns 41-48): -1e+30 lies outside 0 .. 10"},
     {"HugeConcentration", "reservoir", {{" 100.000", 0, 2, "1e30", 0, "cin.npt"}}, nullptr, 1,
      "Unstable water surface elevation on day "},
-    {"HugeTributaryFlow", "reservoir", {{" 100.000", 0, 1, "1e30", 0, "qtr.npt"}}, nullptr, 1,
-     "Non-finite model state at the end of the step"},
-    {"HugeOutletFlow", "reservoir", {{" 100.000", 0, 1, "1e30", 0, "qot.npt"}}, nullptr, 1,
-     "Unstable water surface elevation on day "},
+    {"HugeTributaryFlow", "reservoir", {{" 100.000", 0, 1, "1e30", 0, "qtr.npt"}}, nullptr, 2,
+     "qtr.npt, line @, field 2 (columns 9-16): 1e+30 lies outside -10000000 .. 10000000"},
+    {"HugeOutletFlow", "reservoir", {{" 100.000", 0, 1, "1e30", 0, "qot.npt"}}, nullptr, 2,
+     "qot.npt, line @, field 2 (columns 9-16): 1e+30 lies outside -10000000 .. 10000000"},
     {"HugeNegativeInflowTemperature", "reservoir",
      {{" 100.000", 0, 1, "-1e30", 0, "tin.npt"}}, nullptr, 1,
      "Non-finite model state at the end of the step"},
@@ -374,8 +375,8 @@ const CorpusCase kCases[] = {
     {"LakeBathymetryGarbage", "lake", {{"  1000.0", 0, 0, "  1O00.0", 0, "bth.npt"}}, nullptr, 2,
      "bth.npt, line @, field 1 (SEGMENT_LENGTH(1)): \"  1O00.0\" is not a number"},
     {"LakeHugeInflow", "lake",
-     {{"period", 1, 2, "152.2"}, {" 152.000", 0, 1, "1e30", 0, "qin.npt"}}, nullptr, 1,
-     "Non-finite model state at the end of the step"},
+     {{"period", 1, 2, "152.2"}, {" 152.000", 0, 1, "1e30", 0, "qin.npt"}}, nullptr, 2,
+     "qin.npt, line 4, field 2 (columns 9-16): 1e+30 lies outside -10000000 .. 10000000"},
     {"MendotaMeteorologyGarbage", "mendota", {{" 94.0000", 0, 3, "9..9", 0, "met_1.npt"}}, nullptr,
      2, "met_1.npt, line @, field 4 (columns 25-32): \"    9..9\" is not a number"},
 };
